@@ -11,7 +11,10 @@ if(NOT MSVC)
   add_compile_options(-fstack-protector-strong)
   # _FORTIFY_SOURCE only works in optimized builds, and says so in a warning otherwise. Under
   # AddressSanitizer its checks would stand in the way of the sanitizer's own.
-  if(NOT COUNTDOWN_SANITIZE)
+  # A level the packager already chose (Fedora and Arch pass -Wp,-D_FORTIFY_SOURCE=3) stands.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  set(given_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} $ENV{CPPFLAGS}")
+  if(NOT COUNTDOWN_SANITIZE AND NOT given_flags MATCHES "_FORTIFY_SOURCE")
     add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   endif()
   check_cxx_compiler_flag(-fcf-protection=full HAVE_CF_PROTECTION)
