@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/geometry.h"
 #include "frame/device_geometry.h"
-#include "window/geometry.h"
 
 namespace countdown::geometry {
 namespace {

@@ -20,16 +20,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/geometry.h"
+#include "core/local_clock.h"
+#include "core/twips.h"
 #include "frame/caption_colours.h"
-#include "runtime/local_clock.h"
 #include "runtime/run_time_error.h"
 #include "window/fmain.h"
-#include "window/geometry.h"
-#include "window/twips.h"
 
 using countdown::LocalDateTime;
-
-Q_DECLARE_METATYPE(countdown::frame::FrameMetrics)
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -195,33 +193,6 @@ class WindowTest : public QObject {
     // The lower edge stops at the combo box's bottom, in the same pixels.
     window.ResizeTo(QSize(pixels(1725), pixels(1000)));
     QTRY_COMPARE(window.DeviceSize(), QSize(pixels(1725), pixels(690)));
-  }
-
-  void frameMetricsRoundToTheNearestPixel_data() {
-    QTest::addColumn<double>("dpi");
-    QTest::addColumn<countdown::frame::FrameMetrics>("metrics");
-    QTest::addColumn<QSize>("collapsed");
-    QTest::addColumn<int>("expanded");
-    QTest::newRow("96 dpi") << 96.0 << countdown::frame::FrameMetrics{4, 19, 16, {16, 14}, 2}
-                            << QSize(115, 27) << 46;
-    // 1725 twips are 143.75 pixels, 60 are 5, 285 are 23.75.
-    QTest::newRow("120 dpi") << 120.0 << countdown::frame::FrameMetrics{5, 24, 20, {20, 18}, 3}
-                             << QSize(144, 34) << 58;
-    QTest::newRow("192 dpi") << 192.0 << countdown::frame::FrameMetrics{8, 38, 32, {32, 28}, 4}
-                             << QSize(230, 54) << 92;
-  }
-
-  void frameMetricsRoundToTheNearestPixel() {
-    QFETCH(double, dpi);
-    QFETCH(countdown::frame::FrameMetrics, metrics);
-    QFETCH(QSize, collapsed);
-    QFETCH(int, expanded);
-    const countdown::Twips twips(dpi);
-    QCOMPARE(countdown::FrameMetricsIn(twips), metrics);
-    namespace geometry = countdown::geometry;
-    QCOMPARE(QSize(twips.ToPixels(geometry::kWidth), twips.ToPixels(geometry::kMinHeight)),
-             collapsed);
-    QCOMPARE(twips.ToPixels(geometry::kMaxHeight), expanded);
   }
 
   void captionShowsTheCountWholeAndLarge_data() {

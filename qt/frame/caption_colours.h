@@ -11,9 +11,6 @@ namespace countdown::frame {
 // 0.05, the lighter over the darker (WCAG 2). From 1 (the same) to 21 (black and white).
 double ContrastRatio(const QColor& one, const QColor& other);
 
-// Text at least this far from its background reads comfortably at the caption's small size.
-inline constexpr double kReadableContrast = 4.5;
-
 struct CaptionColours {
   QColor background;
   QColor text;

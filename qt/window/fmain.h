@@ -5,10 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "core/frame_layout.h"
+#include "core/geometry.h"
 #include "frame/framed_window.h"
 #include "model/interval_count.h"
 #include "model/units.h"
-#include "window/geometry.h"
 #include "window/twips.h"
 
 class QComboBox;

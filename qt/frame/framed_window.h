@@ -13,26 +13,17 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "caption_colours.h"
 #include "caption_font.h"
+#include "core/frame_layout.h"
 #include "device_geometry.h"
 
 class QPainter;
 
 namespace countdown::frame {
-
-// The frame's sizes in the widget's pixels.
-struct FrameMetrics {
-  int border = 0;   // the sizing border on every side
-  int caption = 0;  // the caption bar's height, under the top border
-  int icon = 0;     // the icon's side
-  QSize button;     // the close button
-  int gap = 0;      // the space around the icon, the title and the button
-
-  friend bool operator==(const FrameMetrics&, const FrameMetrics&) = default;
-};
 
 class FramedWindow : public QWidget {
   Q_OBJECT
@@ -40,7 +31,8 @@ class FramedWindow : public QWidget {
  public:
   FramedWindow();
 
-  void SetFrameMetrics(const FrameMetrics& metrics);
+  // The frame's sizes in the widget's pixels.
+  void SetFrameMetrics(const frame_layout::Metrics& metrics);
 
   // Sets the window's title, which the caption bar shows. On X11 a new title that keeps the
   // caption's font (a count of the same length) is put on screen ahead of the title's message to
@@ -113,8 +105,10 @@ class FramedWindow : public QWidget {
   virtual void Resized() {}
 
  private:
-  enum class Area { None, Icon, Caption, CloseButton, LowerEdge };
+  // The client area is the client widget's, so the frame hears of no point on it.
+  using Area = frame_layout::Part;
   Area HitTest(QPoint point) const;
+  frame_layout::Parts Parts() const;
   void ShowWindowMenu(QPoint globalPosition, bool fromKeyboard);
   // Not on Wayland, where the compositor alone places windows.
   static bool CanPlaceItself();
@@ -141,14 +135,14 @@ class FramedWindow : public QWidget {
   void EndDrag();
 
   QWidget* const client_;
-  FrameMetrics metrics_;
+  frame_layout::Metrics metrics_;
   QFont captionFont_;
   CountGlyphs countGlyphs_;  // in the caption font
   // What the caption font was fitted for: the room, the title with every digit as 0, the ratio
   // of device pixels. Empty when the desktop's fonts have changed.
   struct FittedFor {
     int room;
-    QString shape;
+    std::string shape;
     qreal ratio;
     friend bool operator==(const FittedFor&, const FittedFor&) = default;
   };

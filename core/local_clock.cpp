@@ -4,19 +4,28 @@
 #include <ctime>
 #include <system_error>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace countdown::runtime {
 
 LocalDateTime LocalNow() {
   std::tm fields{};
 #ifdef _WIN32
-  const __time64_t now = _time64(nullptr);
-  if (now == -1) {
-    throw std::system_error(errno, std::generic_category(), "The system clock cannot be read");
-  }
-  if (const errno_t error = _localtime64_s(&fields, &now); error != 0) {
-    throw std::system_error(error, std::generic_category(),
-                            "The system clock's time cannot be converted to local time");
-  }
+  // The system's zone as Windows keeps it. The C library's localtime would take a TZ variable in
+  // its own syntax only, and read "Asia/Tokyo" as UTC.
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  fields.tm_year = local.wYear - 1900;
+  fields.tm_mon = local.wMonth - 1;
+  fields.tm_mday = local.wDay;
+  fields.tm_hour = local.wHour;
+  fields.tm_min = local.wMinute;
+  fields.tm_sec = local.wSecond;
 #else
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) {

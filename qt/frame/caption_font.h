@@ -8,6 +8,7 @@
 #include <QVector>
 #include <limits>
 #include <optional>
+#include <string>
 
 class QPaintDevice;
 
@@ -15,11 +16,11 @@ namespace countdown::frame {
 
 // `title` with every digit as 0: titles of the same shape take the same font, so a number keeps
 // its size while it changes.
-QString ShapeOf(const QString& title);
+std::string ShapeOf(const QString& title);
 
 // `font`, narrowed and then made smaller until `shape` (a text whose digits are all 0) fits in
 // `room` pixels with each digit as the font's widest; `font` itself where it fits.
-QFont FitToRoom(QFont font, const QString& shape, int room, const QPaintDevice* device);
+QFont FitToRoom(QFont font, const std::string& shape, int room, const QPaintDevice* device);
 
 // A count's characters (digits and the minus sign) in one font, laid out once, so that a count is
 // drawn without laying out text each time it changes.

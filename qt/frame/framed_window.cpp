@@ -164,46 +164,30 @@ void FramedWindow::AskForWanted() {
   ResizeTo(request->size);
 }
 
-void FramedWindow::SetFrameMetrics(const FrameMetrics& metrics) {
+void FramedWindow::SetFrameMetrics(const frame_layout::Metrics& metrics) {
   metrics_ = metrics;
   LayOutClientArea();
   FitCaptionFont();
   update();
 }
 
-QRect FramedWindow::CaptionRect() const {
-  return {metrics_.border, metrics_.border, width() - 2 * metrics_.border, metrics_.caption};
+frame_layout::Parts FramedWindow::Parts() const {
+  return frame_layout::PartsOf(metrics_, width(), height());
 }
 
-QRect FramedWindow::IconRect() const {
-  const QRect caption = CaptionRect();
-  return {caption.left() + metrics_.gap, caption.top() + (caption.height() - metrics_.icon) / 2,
-          metrics_.icon, metrics_.icon};
+namespace {
+QRect ToQRect(const frame_layout::Rect& rect) {
+  return {rect.left, rect.top, rect.width, rect.height};
 }
+}  // namespace
 
-QRect FramedWindow::CloseButtonRect() const {
-  const QRect caption = CaptionRect();
-  const QSize button = metrics_.button;
-  return {caption.right() + 1 - metrics_.gap - button.width(),
-          caption.top() + (caption.height() - button.height()) / 2, button.width(),
-          button.height()};
-}
+QRect FramedWindow::CaptionRect() const { return ToQRect(Parts().caption); }
+QRect FramedWindow::IconRect() const { return ToQRect(Parts().icon); }
+QRect FramedWindow::CloseButtonRect() const { return ToQRect(Parts().closeButton); }
+QRect FramedWindow::TitleRect() const { return ToQRect(Parts().title); }
+QRect FramedWindow::LowerEdgeRect() const { return ToQRect(Parts().lowerEdge); }
 
-QRect FramedWindow::TitleRect() const {
-  const QRect caption = CaptionRect();
-  return {QPoint(IconRect().right() + 1 + metrics_.gap, caption.top()),
-          QPoint(CloseButtonRect().left() - 1 - metrics_.gap, caption.bottom())};
-}
-
-QRect FramedWindow::LowerEdgeRect() const {
-  return {0, height() - metrics_.border, width(), metrics_.border};
-}
-
-void FramedWindow::LayOutClientArea() {
-  const int top = metrics_.border + metrics_.caption;
-  client_->setGeometry(metrics_.border, top, std::max(0, width() - 2 * metrics_.border),
-                       std::max(0, height() - top - metrics_.border));
-}
+void FramedWindow::LayOutClientArea() { client_->setGeometry(ToQRect(Parts().client)); }
 
 bool FramedWindow::FitCaptionFont() {
   // Until the window is on its way to the screen: what the font is fitted to changes several

@@ -11,12 +11,11 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QTimer>
-#include <array>
-#include <charconv>
 #include <chrono>
 
+#include "core/count_text.h"
+#include "core/local_clock.h"
 #include "data/icons/countdown3000.xpm"
-#include "runtime/local_clock.h"
 #include "runtime/run_time_error.h"
 #include "window/accessible_combo.h"
 #include "window/twips.h"
@@ -48,8 +47,8 @@ fMain::fMain(Clock clock)
   }
   setWindowIcon(icon);
 
-  const Twips twips(screen());
-  SetFrameMetrics(countdown::FrameMetricsIn(twips));
+  const Twips twips = countdown::ScreenTwips(screen());
+  SetFrameMetrics(countdown::frame_layout::MetricsIn(twips));
   resize(twips.ToPixels(geometry::kCreatedWindow.width),
          twips.ToPixels(geometry::kCreatedWindow.height));
 
@@ -112,12 +111,10 @@ void fMain::RefreshCaption() {
   const countdown::UnitEntry& unit = countdown::UnitAt(Units, position);
   const std::int64_t count = countdown::IntervalCount(
       unit.Interval, now, target, std::chrono::Sunday, countdown::FirstWeekOfYear::Jan1);
-  // Plain digits, "-" when negative: to_chars never groups digits or follows the locale. The
-  // title is only rewritten when its text changes, so that a count that stands still costs
+  // The title is only rewritten when its text changes, so that a count that stands still costs
   // neither an allocation nor a message to the window manager.
-  std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.begin(), digits.end(), count).ptr;
-  const QLatin1String caption(digits.data(), end - digits.data());
+  const countdown::CountText text(count);
+  const QLatin1String caption(text.View().data(), std::ssize(text.View()));
   if (windowTitle() != caption) SetTitle(caption);
 }
 
@@ -189,7 +186,7 @@ void fMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) RunHandler([this] { Form_Resize(); });
 }
 
-Twips fMain::DeviceTwips() const { return Twips::OfDevicePixels(screen(), devicePixelRatio()); }
+Twips fMain::DeviceTwips() const { return countdown::DeviceTwips(screen(), devicePixelRatio()); }
 
 geometry::Size fMain::OuterSize() const {
   const Twips twips = DeviceTwips();

@@ -40,11 +40,8 @@ void FramedWindow::OpenWindowMenu() {
 }
 
 FramedWindow::Area FramedWindow::HitTest(QPoint point) const {
-  if (LowerEdgeRect().contains(point)) return Area::LowerEdge;
-  if (CloseButtonRect().contains(point)) return Area::CloseButton;
-  if (IconRect().contains(point)) return Area::Icon;
-  if (CaptionRect().contains(point)) return Area::Caption;
-  return Area::None;
+  const Area area = frame_layout::HitTest(Parts(), point.x(), point.y());
+  return area == Area::Client ? Area::None : area;
 }
 
 void FramedWindow::mousePressEvent(QMouseEvent* event) {
@@ -76,6 +73,7 @@ void FramedWindow::mousePressEvent(QMouseEvent* event) {
                        .handedOverTime = 0};
       break;
     case Area::None:
+    case Area::Client:
       break;
   }
 }

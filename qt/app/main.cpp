@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/local_clock.h"
 #include "runtime/display.h"
 #include "runtime/fonts.h"
-#include "runtime/local_clock.h"
 #include "runtime/run_time_error.h"
 #include "window/fmain.h"
 
