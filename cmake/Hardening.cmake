@@ -1,13 +1,17 @@
 # Build everything the way a security-minded distribution does: position-independent
 # executables, full RELRO with immediate binding, stack protector, _FORTIFY_SOURCE, and
-# control-flow protection where the compiler offers it.
+# control-flow protection where the compiler offers it. On Windows (mingw-w64) the executable is
+# made for address space layout randomization, with a high-entropy address space, and for data
+# execution prevention.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 check_pie_supported(LANGUAGES CXX)
 
-if(NOT MSVC)
+if(MINGW)
+  add_link_options(LINKER:--dynamicbase LINKER:--high-entropy-va LINKER:--nxcompat)
+elseif(NOT MSVC)
   add_compile_options(-fstack-protector-strong)
   # _FORTIFY_SOURCE only works in optimized builds, and says so in a warning otherwise. Under
   # AddressSanitizer its checks would stand in the way of the sanitizer's own.

@@ -23,4 +23,12 @@ Size RuledSize(Size outer) {
   return ruled;
 }
 
+float RuledHeight(Size outer, const Twips& twips) {
+  const float height = RuledSize(outer).height;
+  for (const float limit : {kMinHeight, kMaxHeight}) {
+    if (twips.ToPixels(height) == twips.ToPixels(limit)) return limit;
+  }
+  return height;
+}
+
 }  // namespace countdown::geometry

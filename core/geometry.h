@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/twips.h"
+
 namespace countdown::geometry {
 
 struct Size {
@@ -55,5 +57,10 @@ std::int32_t CentredEdge(float screen, float window);
 // The outer size that the size rules give a window of outer size `outer`: always kWidth wide, and
 // heights above kMaxHeight or below kMinHeight brought to that limit.
 Size RuledSize(Size outer);
+
+// The height in twips the size rules give a window of outer size `outer` in the pixels `twips`
+// measures: a height of a limit's pixels is that limit, so that collapsed stays collapsed on a
+// monitor of another resolution, and the combo box stays wholly uncovered.
+float RuledHeight(Size outer, const Twips& twips);
 
 }  // namespace countdown::geometry

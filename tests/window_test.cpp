@@ -24,7 +24,7 @@
 #include "core/local_clock.h"
 #include "core/twips.h"
 #include "frame/caption_colours.h"
-#include "runtime/run_time_error.h"
+#include "core/run_time_error.h"
 #include "window/fmain.h"
 
 using countdown::LocalDateTime;

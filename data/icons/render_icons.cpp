@@ -35,7 +35,7 @@ namespace {
 
 #ifdef COUNTDOWN_WITH_SVG
 constexpr std::initializer_list<int> kSizes = {16, 24, 32, 48, 64, 128, 256};
-constexpr std::initializer_list<int> kIcoSizes = {16, 32, 48, 256};
+constexpr std::initializer_list<int> kIcoSizes = {16, 24, 32, 48, 256};
 constexpr std::initializer_list<int> kWindowSizes = {24, 32, 48};
 #else
 constexpr std::initializer_list<int> kSizes = {16};

@@ -7,7 +7,7 @@
 #include "core/local_clock.h"
 #include "runtime/display.h"
 #include "runtime/fonts.h"
-#include "runtime/run_time_error.h"
+#include "core/run_time_error.h"
 #include "window/fmain.h"
 
 int main(int argc, char* argv[]) {

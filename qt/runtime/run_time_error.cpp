@@ -1,4 +1,4 @@
-#include "run_time_error.h"
+#include "core/run_time_error.h"
 
 #include <QApplication>
 #include <QMessageBox>

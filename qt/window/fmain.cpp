@@ -16,7 +16,7 @@
 #include "core/count_text.h"
 #include "core/local_clock.h"
 #include "data/icons/countdown3000.xpm"
-#include "runtime/run_time_error.h"
+#include "core/run_time_error.h"
 #include "window/accessible_combo.h"
 #include "window/twips.h"
 
@@ -140,15 +140,7 @@ void fMain::ApplySizeRules() {
   // A size given to the window on the monitor it is on, by a drag of its lower edge, by the
   // window manager or by another program, is ruled. Any other (the last monitor's, or the window
   // manager's before it has shown the window) leaves the height as it was, in twips.
-  if (SizeIsOwn()) {
-    height_ = geometry::RuledSize(OuterSize()).height;
-    // A height of a limit's pixels is that limit: collapsed stays collapsed on every monitor, and
-    // the combo box stays wholly uncovered.
-    const Twips twips = DeviceTwips();
-    for (const float limit : {geometry::kMinHeight, geometry::kMaxHeight}) {
-      if (twips.ToPixels(height_) == twips.ToPixels(limit)) height_ = limit;
-    }
-  }
+  if (SizeIsOwn()) height_ = geometry::RuledHeight(OuterSize(), DeviceTwips());
   HoldSize();
 }
 

@@ -15,6 +15,7 @@ from desktop import Desktop
 
 PREFIX = os.environ["COUNTDOWN3000_PREFIX"]
 BUILD = os.environ["COUNTDOWN3000_BUILD"]
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 APP_ID = "io.github.countdown3000.Countdown3000"
 # The 16-colour palette the small icon is drawn in.
 PALETTE = {(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
@@ -98,7 +99,7 @@ class InstallTest(unittest.TestCase):
                          "mingw-w64's windres is not installed (binutils-mingw-w64-x86-64)")
     def test_windows_resources_compile_with_the_version_record(self):
         resources = os.path.join(BUILD, "countdown3000.res")
-        code, out = run("x86_64-w64-mingw32-windres", "--preprocessor=cpp",
+        code, out = run("x86_64-w64-mingw32-windres", "--preprocessor=cpp", "-c", "65001",
                         os.path.join(BUILD, "data", "countdown3000.rc"), "-O", "res",
                         "-o", resources)
         self.assertEqual(code, 0, out)
@@ -109,6 +110,12 @@ class InstallTest(unittest.TestCase):
                          'VALUE "ProductVersion", "1.00.0003"', "0x411, 1200",
                          "RT_GROUP_ICON", "LANGUAGE 17, 1"):  # 17 is Japanese
             self.assertIn(expected, script)
+        # The Windows build takes the icon from the tree: it is the one rendered here.
+        with open(os.path.join(BUILD, "data", "icons", APP_ID + ".ico"), "rb") as rendered, \
+                open(os.path.join(SOURCE, "data", "windows", "countdown3000.ico"), "rb") as kept:
+            self.assertTrue(rendered.read() == kept.read(),
+                            "data/windows/countdown3000.ico differs from the rendered icon: copy "
+                            "build/data/icons/%s.ico there" % APP_ID)
 
 
 if __name__ == "__main__":

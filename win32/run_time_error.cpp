@@ -1,0 +1,42 @@
+// Run-time errors on Windows: a message box, under which no window shows a count, then the end.
+#include "core/run_time_error.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "win32/text.h"
+
+namespace countdown::runtime {
+namespace {
+bool stopped = false;
+}  // namespace
+
+bool Stopped() noexcept { return stopped; }
+
+void ReportRunTimeError(std::string_view message) noexcept {
+  // The first error ends the program; a handler nested in another may fail the same way, and
+  // that is the same error.
+  if (stopped) return;
+  // Set before the message box opens: its message loop still delivers timer ticks, and they must
+  // find the program stopped.
+  stopped = true;
+  // The last count grows wrong while the box waits: no window shows it any longer.
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        SetWindowTextW(window, L"");
+        return TRUE;
+      },
+      0);
+  try {
+    const std::wstring text = L"Run-time error:\n\n" + win32::Utf16(message);
+    MessageBoxW(nullptr, text.c_str(), L"Countdown 3000", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  } catch (const std::exception&) {
+    MessageBoxW(nullptr, L"Run-time error", L"Countdown 3000", MB_OK | MB_ICONERROR);
+  }
+  PostQuitMessage(kRunTimeErrorExitStatus);
+}
+
+}  // namespace countdown::runtime
