@@ -150,7 +150,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     probe = os.path.join(build, "benchmarks", "startup_probe")
-    programs = {"countdown3000": os.path.join(build, "app", "countdown3000"),
+    programs = {"countdown3000": os.path.join(build, "qt", "app", "countdown3000"),
                 "floor": os.path.join(build, "benchmarks", "countdown3000_floor")}
     figures = {name: {} for name in programs}
 

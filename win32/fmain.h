@@ -47,6 +47,8 @@ class fMain {
   void SelectPosition(int position);
   // Arms the timer for just after the system clock's next second.
   void ArmTimer();
+  // The window menu (Restore, Move, Minimize, Close) at `at`, in screen pixels.
+  void ShowWindowMenu(POINT at);
 
   // Twips in the pixels of the monitor the window is on.
   countdown::Twips WindowTwips() const { return countdown::Twips(dpi_); }

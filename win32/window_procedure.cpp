@@ -46,6 +46,39 @@ LRESULT fMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsIconic(window_)) break;
       return caption_.HitTest(point);
     }
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTSYSMENU) {
+        // Under the icon, as Windows opens it on a caption's icon.
+        const countdown::frame_layout::Rect& caption = caption_.Parts().caption;
+        POINT under{caption_.Parts().icon.left, caption.Bottom()};
+        ClientToScreen(window_, &under);
+        ShowWindowMenu(under);
+        return 0;
+      }
+      break;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+      // A right click on the caption bar or the icon opens the window menu as it is let go.
+      // Windows' own default would look for a caption of its own, which the window does not have.
+      if (wParam == HTCAPTION || wParam == HTSYSMENU) {
+        if (message == WM_NCRBUTTONUP) ShowWindowMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU: {
+      // Shift+F10 and the Menu key, or a right click on the caption bar where Windows makes one of
+      // it.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (lParam == -1) {
+        at = {caption_.Parts().icon.left, caption_.Parts().caption.Bottom()};
+        ClientToScreen(window_, &at);
+      } else if (const LRESULT part = SendMessageW(window_, WM_NCHITTEST, 0, lParam);
+                 part != HTCAPTION && part != HTSYSMENU) {
+        break;
+      }
+      ShowWindowMenu(at);
+      return 0;
+    }
     case WM_GETMINMAXINFO:
       if (loaded_) {
         // The lower edge stops at the title bar alone and at the whole combo box, in this
@@ -181,4 +214,17 @@ LRESULT fMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void fMain::ShowWindowMenu(POINT at) {
+  const HMENU menu = GetSystemMenu(window_, FALSE);
+  const bool minimized = IsIconic(window_) != FALSE;
+  const auto state = [](bool enabled) -> UINT { return enabled ? MF_ENABLED : MF_GRAYED; };
+  EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | state(minimized));
+  EnableMenuItem(menu, SC_MOVE, MF_BYCOMMAND | state(!minimized));
+  EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | state(!minimized));
+  const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON |
+                     (GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+  const BOOL command = TrackPopupMenu(menu, flags, at.x, at.y, 0, window_, nullptr);
+  if (command != 0) PostMessageW(window_, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }

@@ -35,7 +35,7 @@ class HardeningTest(unittest.TestCase):
         # The program ships no libraries of its own. A search path of its own would have the
         # loader look beside the installed program first, and an empty entry in the build tree's
         # copy means the current folder.
-        built = os.path.join(os.environ["COUNTDOWN3000_BUILD"], "app", "countdown3000")
+        built = os.path.join(os.environ["COUNTDOWN3000_BUILD"], "qt", "app", "countdown3000")
         for program in (PROGRAM, built):
             with self.subTest(program=program):
                 self.assertNotRegex(readelf("-d", program=program), r"\((RUNPATH|RPATH)\)")

@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "oracle.h"
 #include "user.h"
@@ -215,6 +216,22 @@ int wmain(int argc, wchar_t* argv[]) {
   Check(user::WaitFor([&] { return ShowsCount(window, 0); }, 5000), "Home picks seconds");
   user::Key(VK_END);
   Check(user::WaitFor([&] { return ShowsCount(window, 6); }, 5000), "End picks years");
+
+  // The window menu, from a click on the icon and a right click on the caption bar.
+  const auto menuOpen = [] {
+    const HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu);
+  };
+  const POINT icon{left + pixels(60 + 30 + 120), top + pixels(60 + 285 / 2.0)};
+  const POINT caption{left + width / 2, top + pixels(60) + 2};
+  for (const auto& [where, button, what] :
+       {std::tuple{icon, DWORD{MOUSEEVENTF_LEFTDOWN}, "a click on the icon opens the window menu"},
+        std::tuple{caption, DWORD{MOUSEEVENTF_RIGHTDOWN}, "a right click opens the window menu"}}) {
+    user::Click(where, button);
+    Check(user::WaitFor(menuOpen, 5000), what);
+    user::Key(VK_ESCAPE);
+    user::WaitFor([&] { return !menuOpen(); }, 5000);
+  }
 
   // The lower edge, down past the combo box and back up past the caption bar.
   const long x = left + width / 2;

@@ -20,45 +20,56 @@ void Key(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
-bool MoveTo(POINT point) {
+namespace {
+// The pointer at `point`, with the button events `buttons` there: a press carries its own place,
+// so that Wine does not deliver it where an older position it replays puts it.
+void Pointer(POINT point, DWORD buttons) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dx = (point.x * 65536 + width - 1) / width;
   input.mi.dy = (point.y * 65536 + height - 1) / height;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
   SendInput(1, &input, sizeof input);
-  // Wine may replay an older position after a warp: the press waits until this one holds.
-  return WaitFor([point] {
-    POINT now{};
-    return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
-  });
 }
+}  // namespace
 
-void Button(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
+bool MoveTo(POINT point) {
+  Pointer(point, 0);
+  // Wine may replay an older position after a warp, once the X server reports it: a press
+  // waits until this one has held for five looks in a row.
+  int held = 0;
+  return WaitFor([point, &held] {
+    POINT now{};
+    held = GetCursorPos(&now) && now.x == point.x && now.y == point.y ? held + 1 : 0;
+    return held == 5;
+  });
 }
 
 bool Drag(POINT from, POINT to, DWORD windowThread, bool sizingLoop) {
   if (!MoveTo(from)) return false;
-  Button(true);
-  if (sizingLoop && !WaitFor([windowThread] { return InMoveSize(windowThread); })) return false;
+  Pointer(from, MOUSEEVENTF_LEFTDOWN);
+  if (sizingLoop && !WaitFor([windowThread] { return InMoveSize(windowThread); })) {
+    POINT now{};
+    GetCursorPos(&now);
+    std::printf("# no sizing loop after a press at (%ld, %ld), the pointer at (%ld, %ld)\n", from.x,
+                from.y, now.x, now.y);
+    Pointer(from, MOUSEEVENTF_LEFTUP);
+    return false;
+  }
   constexpr int kSteps = 4;
   for (int step = 1; step <= kSteps; ++step) {
     MoveTo({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
   }
-  Button(false);
+  Pointer(to, MOUSEEVENTF_LEFTUP);
   return !sizingLoop || WaitFor([windowThread] { return !InMoveSize(windowThread); });
 }
 
-bool Click(POINT point) {
+bool Click(POINT point, DWORD down) {
   if (!MoveTo(point)) return false;
-  Button(true);
-  Button(false);
+  Pointer(point, down);
+  Pointer(point, down << 1);  // each button's release follows its press
   return true;
 }
 

@@ -20,11 +20,11 @@ bool WaitFor(Condition done, int milliseconds = 10000) {
 void Key(WORD key);
 // Moves the pointer to `point` (screen pixels) and waits until Windows has it there.
 bool MoveTo(POINT point);
-void Button(bool down);
 // Presses at `from`, moves to `to` in a few steps and lets go. Where `sizingLoop`, waits for
 // Windows' move or size loop to start after the press and to end after the release.
 bool Drag(POINT from, POINT to, DWORD windowThread, bool sizingLoop);
-bool Click(POINT point);
+// A click of the left button, or of another whose press `down` names (MOUSEEVENTF_RIGHTDOWN).
+bool Click(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN);
 
 std::wstring TextOf(HWND window);
 RECT RectOf(HWND window);
