@@ -1,7 +1,8 @@
 """The Windows program under Wine on Xvfb, at 96, 144 and 192 dpi: a fresh prefix with a virtual
-desktop of 1024 x 768, the program's clock set with libfaketime in Tokyo, and tests/wine's driver
-using it as a user would (its own closing line says how its checks went). The caption it
-photographed is read back whole with OCR, and the count's contrast measured there."""
+desktop of 1024 x 768, the clock set with libfaketime in Tokyo, and tests/wine's driver using the
+program as a user would (its own closing line says how its checks went). The caption it
+photographed is read back whole with OCR, and the count's contrast measured there; at 192 dpi
+also in the year 9000, a minus sign and twelve digits."""
 
 import glob
 import os
@@ -9,8 +10,11 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
+from datetime import datetime
+from zoneinfo import ZoneInfo
 
 from photographs import ARTIFACTS, caption_contrast, read_count
 
@@ -20,9 +24,18 @@ DRIVER = os.path.join(BUILD, "tests", "wine", "countdown3000_test.exe")
 # Where the window opens on a 1024 x 768 desktop and how large it is, worked out by hand from
 # 4800 x 3600 twips created, 1725 wide and 405 or 690 high: left, top, width, collapsed, expanded.
 EXPECTED = {96: (352, 264, 115, 27, 46), 144: (272, 204, 173, 41, 69), 192: (192, 144, 230, 54, 92)}
-# 1 January 3000 is 30706972185 seconds after this, in Tokyo (9 hours east of UTC, no daylight
-# saving), where the clock starts.
-START, ZONE, OFFSET = "2026-12-08 05:30:15", "Asia/Tokyo", 540
+# Where the clock starts, in Tokyo (9 hours east of UTC, no daylight saving): 1 January 3000 is
+# 30706972185 seconds after the first, and 189356011200 before the second.
+ZONE, OFFSET = "Asia/Tokyo", 540
+RUNS = [(96, "2026-12-08 05:30:15"), (144, "2026-12-08 05:30:15"), (192, "2026-12-08 05:30:15"),
+        (192, "9000-06-15 12:00:00")]
+
+
+def clock_from(start):
+    """libfaketime's setting for a clock that reads `start` now and runs on: an offset from the
+    real clock, the same in every process (a start time would be each process's own)."""
+    then = datetime.fromisoformat(start).replace(tzinfo=ZoneInfo(ZONE)).timestamp()
+    return "%+d" % round(then - time.time())
 
 
 def windows_path(path):
@@ -83,13 +96,15 @@ class WindowsProgramTest(unittest.TestCase):
     def test_used_at_every_resolution(self):
         library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
         self.assertTrue(library, "libfaketime is not installed")
-        for dpi, expected in EXPECTED.items():
-            with self.subTest(dpi=dpi):
+        for dpi, start in RUNS:
+            expected = EXPECTED[dpi]
+            with self.subTest(dpi=dpi, start=start):
                 self.registry({r"HKEY_CURRENT_USER\Control Panel\Desktop":
                                {"LogPixels": f"dword:{dpi:08x}"}})
-                photo = os.path.join(self.home, f"windows-{dpi}dpi.bmp")
+                name = f"windows-{dpi}dpi-{start[:4]}"
+                photo = os.path.join(self.home, name + ".bmp")
                 clock = dict(self.env, TZ=ZONE, LD_PRELOAD=library[0], NO_FAKE_STAT="1",
-                             FAKETIME="@" + START)
+                             FAKETIME=clock_from(start))
                 run = self.wine(DRIVER, windows_path(PROGRAM), str(dpi), str(OFFSET),
                                 ",".join(map(str, expected)), windows_path(photo), env=clock)
                 print(f"At {dpi} dpi:\n{run.stdout}{run.stderr}", flush=True)
@@ -98,11 +113,11 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0)
 
                 shown = re.search(r"(?m)^photograph \S+ (-?\d+)$", run.stdout).group(1)
-                png = os.path.join(ARTIFACTS, f"windows-{dpi}dpi.png")
+                png = os.path.join(ARTIFACTS, name + ".png")
                 os.makedirs(ARTIFACTS, exist_ok=True)
                 subprocess.run(["convert", photo, png], check=True)
                 window = (0, 0, expected[2], expected[3])
-                self.assertIn(shown, read_count(png, window, f"windows-{dpi}dpi"))
+                self.assertIn(shown, read_count(png, window, name))
                 ratio, background, text = caption_contrast(png, window)
                 self.assertGreaterEqual(ratio, 4.5, f"{text} on {background}")
 
