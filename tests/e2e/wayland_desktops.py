@@ -101,8 +101,13 @@ class Sway(Desktop):
             if os.getuid() == 0 else {}
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
+        self.program = PROGRAM
         if self.user:
             shutil.chown(runtime, "nobody", "nogroup")
+            # A copy nobody can reach: the build may lie in a folder only root can enter (a home
+            # folder is 0700 on Debian).
+            self.program = shutil.copy(PROGRAM, os.path.join(self.dir, "countdown3000"))
+            os.chmod(self.program, 0o755)
         config = os.path.join(self.dir, "config")
         with open(config, "w") as f:
             f.write(f"xwayland disable\n{tiling_config('sway')}")
@@ -133,6 +138,6 @@ class Sway(Desktop):
 
     def start_on_wayland(self, fake_time):
         self.clock.set(fake_time)
-        return self.spawn([PROGRAM], env=dict(self.env, **self.clock.env),
+        return self.spawn([self.program], env=dict(self.env, **self.clock.env),
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           **self.user)
