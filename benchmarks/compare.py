@@ -29,7 +29,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktop import Desktop, scheduled as sched  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from waiting import scheduled as sched  # noqa: E402
 
 
 # Fonts as a desktop with a full set of them has (what the machine has installed), and as few as

@@ -8,7 +8,9 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, expected_count, patience, require, wait_for
+from desktop import Desktop
+from oracle import expected_count
+from waiting import patience, require, wait_for
 from photographs import caption_contrast
 
 MOMENT = 2_000_000_000  # 2033-05-18 12:33:20 in Tokyo

@@ -10,13 +10,11 @@ import unittest
 from datetime import datetime, timedelta
 from zoneinfo import ZoneInfo
 
-from desktop import Desktop, expected_count, patience, wait_for
+from desktop import Desktop
+from oracle import epoch, expected_count
+from waiting import patience, wait_for
 
 WITHIN_A_TICK = 2.0  # one tick, plus the time it takes to read the title through X
-
-
-def epoch(tz, *fields):
-    return int(datetime(*fields, tzinfo=ZoneInfo(tz)).timestamp())
 
 
 def offset_changes(tz, year):

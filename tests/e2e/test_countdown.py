@@ -8,14 +8,11 @@ import subprocess
 import threading
 import time
 import unittest
-from datetime import datetime
-from zoneinfo import ZoneInfo
 
-from desktop import PROGRAM, UNITS, Desktop, expected_count, patience, scheduled, wait_for
-
-
-def epoch(tz, *fields):
-    return int(datetime(*fields, tzinfo=ZoneInfo(tz)).timestamp())
+from desktop import Desktop
+from oracle import UNITS, epoch, expected_count
+from session import PROGRAM
+from waiting import patience, scheduled, wait_for
 
 
 class CountdownTest(unittest.TestCase):

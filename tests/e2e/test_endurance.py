@@ -7,7 +7,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, wait_for
+from desktop import Desktop
+from waiting import wait_for
 
 SECONDS = int(os.environ.get("COUNTDOWN3000_ENDURANCE_SECONDS", "60"))
 # Frames of valgrind's own allocator, before the code that asked for the memory.

@@ -5,25 +5,16 @@ person reads in its caption bar, and what its caption, edges, buttons and window
 import json
 import os
 import signal
-import subprocess
 import time
 import unittest
-from datetime import datetime
-from zoneinfo import ZoneInfo
-
-from desktop import (APP_ID, UNITS, WINDOW_MANAGERS, Desktop, expected_count, patience,
-                     tiling_node, wait_for)
+from desktop import Desktop
+from oracle import (CORNER, LATER, LATER_SECONDS, MAX_HEIGHT, MIN_HEIGHT, MOMENT, NEXT_SECONDS,
+                    SECONDS, UNITS, WIDTH, YEARS, epoch, expected_count)
 from photographs import ARTIFACTS, differing_pixels, painted
+from session import APP_ID
+from waiting import patience, wait_for
 from wayland_desktops import Sway
-
-WIDTH, MIN_HEIGHT, MAX_HEIGHT = 1725 // 15, 405 // 15, 690 // 15  # 115, 27, 46 pixels
-# The corner of a window created 4800 x 3600 twips, centred: (15360 - 4800) / 2, (11520 - 3600) / 2.
-CORNER = (5280 // 15, 3960 // 15)
-# A frozen clock, and what the window shows then in seconds and in years.
-MOMENT = int(datetime(2026, 12, 8, 5, 30, 15, tzinfo=ZoneInfo("Asia/Tokyo")).timestamp())
-SECONDS, YEARS = "30706972185", "974"
-# A second later, and 86 seconds later, when the last three digits change.
-NEXT_SECONDS, LATER, LATER_SECONDS = "30706972184", MOMENT + 86, "30706972099"
+from window_managers import WINDOW_MANAGERS, tiling_node
 # The scales a desktop runs at: its resolution (Xft.dpi, as desktops announce it), or Qt's own
 # factor; and the ratio of device pixels to 96-dpi pixels that makes.
 SCALES = {"96 dpi": (96, {}, 1), "144 dpi": (144, {}, 1.5), "168 dpi": (168, {}, 1.75),
@@ -259,7 +250,7 @@ class TitleBarTest(unittest.TestCase):
                 # Eleven or nine digits at least 8 pixels high, the shorter counts at least 9.
                 self.assertGreaterEqual(reading.height, 8 if len(count) > 7 else 9, unit)
             # Thirteen characters, from 15 November 6168 on: whole too.
-            later = int(datetime(9000, 6, 1, tzinfo=ZoneInfo("Asia/Tokyo")).timestamp())
+            later = epoch("Asia/Tokyo", 9000, 6, 1)
             desktop.set_clock(later)
             window.key("Home")
             count = str(expected_count("s", desktop.wall_clock(later)))
@@ -276,7 +267,7 @@ class TitleBarTest(unittest.TestCase):
                 self.skipTest("not installed: fonts-cantarell")
             window = desktop.start(fake_time=MOMENT)
             window.wait_caption(SECONDS, "caption-cantarell")
-            later = int(datetime(9000, 6, 1, tzinfo=ZoneInfo("Asia/Tokyo")).timestamp())
+            later = epoch("Asia/Tokyo", 9000, 6, 1)
             desktop.set_clock(later)
             window.wait_caption(str(expected_count("s", desktop.wall_clock(later))),
                                 "caption-cantarell-9000")

@@ -4,10 +4,10 @@ itself with its own frame and caption bar, exactly its size, wherever the compos
 
 import unittest
 
-from desktop import wait_for
+from oracle import CORNER, MIN_HEIGHT, MOMENT, SECONDS, WIDTH
 from photographs import read_count
+from waiting import wait_for
 from wayland_desktops import Weston
-from test_geometry import CORNER, MIN_HEIGHT, MOMENT, SECONDS, WIDTH
 
 
 class WaylandTest(unittest.TestCase):

@@ -14,8 +14,8 @@ import time
 import unittest
 import zipfile
 from datetime import datetime
-from zoneinfo import ZoneInfo
 
+from oracle import epoch
 from photographs import ARTIFACTS, caption_contrast, read_count
 
 BUILD = os.environ.get("COUNTDOWN3000_WINDOWS_BUILD", "")
@@ -34,7 +34,7 @@ RUNS = [(96, "2026-12-08 05:30:15"), (144, "2026-12-08 05:30:15"), (192, "2026-1
 def clock_from(start):
     """libfaketime's setting for a clock that reads `start` now and runs on: an offset from the
     real clock, the same in every process (a start time would be each process's own)."""
-    then = datetime.fromisoformat(start).replace(tzinfo=ZoneInfo(ZONE)).timestamp()
+    then = epoch(ZONE, *datetime.fromisoformat(start).timetuple()[:6])
     return "%+d" % round(then - time.time())
 
 

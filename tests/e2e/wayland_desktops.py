@@ -1,4 +1,4 @@
-"""Wayland desktops for end-to-end tests, each a Desktop with a compositor in place of Xvfb and a
+"""Wayland desktops for end-to-end tests, each a session with a compositor in place of Xvfb and a
 window manager: weston (with XWayland or without) and the tiling sway."""
 
 import glob
@@ -6,13 +6,13 @@ import os
 import re
 import shutil
 import subprocess
-import tempfile
 
-from desktop import (OPEN_DESKTOPS, PROGRAM, Desktop, FakeClock, require, tiling_config,
-                     wait_for)
+from session import PROGRAM, Session
+from waiting import require, wait_for
+from window_managers import tiling_config
 
 
-class Weston(Desktop):
+class Weston(Session):
     """weston on its headless backend, drawn by its pixman renderer so that it can be
     photographed (weston-screenshooter, which --debug allows), on a plain background so that a
     window stands out; with XWayland, whose display the X tools then use, or without."""
@@ -21,10 +21,8 @@ class Weston(Desktop):
 
     def __init__(self, xwayland=False, width=1024, height=768, tz="Asia/Tokyo"):
         require("weston", *(["Xwayland"] if xwayland else []))
-        self.dir = tempfile.mkdtemp(prefix="countdown3000-weston-")
-        self.tz, self.width, self.wm = tz, width, "weston"
-        self.processes, self.groups, self.xvfb = [], [], None
-        OPEN_DESKTOPS.append(self)
+        super().__init__("weston", tz)
+        self.width = width
         config = os.path.join(self.dir, "weston.ini")
         with open(config, "w") as f:
             f.write(f"[core]\nxwayland={str(xwayland).lower()}\n[shell]\n"
@@ -62,7 +60,6 @@ class Weston(Desktop):
             self.close()
             raise
         self.display = self.env.get("DISPLAY")
-        self.clock = FakeClock(self.dir)
 
     def start_on_wayland(self, fake_time):
         """Starts the program on a frozen clock; with no X display it is a Wayland client."""
@@ -85,18 +82,15 @@ class Weston(Desktop):
         return photo, (box if 1 < box[2] < self.width else None)
 
 
-class Sway(Desktop):
+class Sway(Session):
     """sway on its headless backend, without XWayland, with the README's rule in its config, and
     the program on it as a Wayland client. sway will not run as root: as root, it and the
     program run as nobody."""
 
     def __init__(self, tz="Asia/Tokyo"):
         require("sway", "swaymsg")
-        self.dir = tempfile.mkdtemp(prefix="countdown3000-sway-")
+        super().__init__("sway", tz)
         os.chmod(self.dir, 0o755)  # the program reads its clock here
-        self.tz, self.wm = tz, "sway"
-        self.processes, self.groups, self.xvfb = [], [], None
-        OPEN_DESKTOPS.append(self)
         self.user = {"user": "nobody", "group": "nogroup", "extra_groups": []} \
             if os.getuid() == 0 else {}
         runtime = os.path.join(self.dir, "runtime")
@@ -134,7 +128,6 @@ class Sway(Desktop):
             self.close()
             raise
         self.display = None
-        self.clock = FakeClock(self.dir)
 
     def start_on_wayland(self, fake_time):
         self.clock.set(fake_time)
