@@ -17,6 +17,10 @@ inline constexpr int kRunTimeErrorExitStatus = 70;
 // later reports are dropped.
 void ReportRunTimeError(std::string_view message) noexcept;
 
+// Each program's own part of the report: no window shows a count any longer (it would grow wrong
+// while the box waits), the message box, and the end of the event loop.
+void ShowRunTimeError(std::string_view message) noexcept;
+
 // Whether a run-time error has ended the program.
 bool Stopped() noexcept;
 

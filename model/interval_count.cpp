@@ -123,4 +123,8 @@ std::int64_t IntervalCount(std::string_view code, const LocalDateTime& first,
   throw std::logic_error("unknown interval unit");
 }
 
+std::int64_t CountToTarget(std::string_view code, const LocalDateTime& now) {
+  return IntervalCount(code, now, TargetDate(), std::chrono::Sunday, FirstWeekOfYear::Jan1);
+}
+
 }  // namespace countdown

@@ -45,4 +45,8 @@ std::int64_t IntervalCount(std::string_view code, const LocalDateTime& first,
                            const LocalDateTime& second, std::chrono::weekday firstDayOfWeek,
                            FirstWeekOfYear firstWeekOfYear);
 
+// What the window's refresh counts: the boundaries of `code` from `now` to TargetDate(), weeks
+// beginning on Sunday and the first week of a year the one with 1 January.
+std::int64_t CountToTarget(std::string_view code, const LocalDateTime& now);
+
 }  // namespace countdown

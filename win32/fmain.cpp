@@ -124,13 +124,10 @@ void fMain::Timer_Timer() { RefreshCaption(); }
 void fMain::RefreshCaption() {
   const int position = static_cast<int>(SendMessageW(Combo, CB_GETCURSEL, 0, 0));
   const countdown::LocalDateTime now = clock_();
-  const countdown::LocalDateTime target = countdown::TargetDate();
   const countdown::UnitEntry& unit = countdown::UnitAt(Units, position);
-  const std::int64_t count = countdown::IntervalCount(
-      unit.Interval, now, target, std::chrono::Sunday, countdown::FirstWeekOfYear::Jan1);
   // The window's text is the count, which the caption bar shows (and the taskbar, Alt+Tab and
   // screen readers read); it is set only when it changes.
-  const countdown::CountText text(count);
+  const countdown::CountText text(countdown::CountToTarget(unit.Interval, now));
   if (text.View() != caption_.Title()) {
     SetWindowTextW(window_, countdown::win32::Utf16(text.View()).c_str());
   }

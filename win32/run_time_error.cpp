@@ -9,19 +9,8 @@
 #include "win32/text.h"
 
 namespace countdown::runtime {
-namespace {
-bool stopped = false;
-}  // namespace
 
-bool Stopped() noexcept { return stopped; }
-
-void ReportRunTimeError(std::string_view message) noexcept {
-  // The first error ends the program; a handler nested in another may fail the same way, and
-  // that is the same error.
-  if (stopped) return;
-  // Set before the message box opens: its message loop still delivers timer ticks, and they must
-  // find the program stopped.
-  stopped = true;
+void ShowRunTimeError(std::string_view message) noexcept {
   // The last count grows wrong while the box waits: no window shows it any longer.
   EnumThreadWindows(
       GetCurrentThreadId(),

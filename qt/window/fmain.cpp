@@ -15,8 +15,8 @@
 
 #include "core/count_text.h"
 #include "core/local_clock.h"
-#include "data/icons/countdown3000.xpm"
 #include "core/run_time_error.h"
+#include "data/icons/countdown3000.xpm"
 #include "window/accessible_combo.h"
 #include "window/twips.h"
 
@@ -107,13 +107,10 @@ void fMain::Timer_Timer() { RefreshCaption(); }
 void fMain::RefreshCaption() {
   const int position = Combo->currentIndex();
   const countdown::LocalDateTime now = clock_();
-  const countdown::LocalDateTime target = countdown::TargetDate();
   const countdown::UnitEntry& unit = countdown::UnitAt(Units, position);
-  const std::int64_t count = countdown::IntervalCount(
-      unit.Interval, now, target, std::chrono::Sunday, countdown::FirstWeekOfYear::Jan1);
   // The title is only rewritten when its text changes, so that a count that stands still costs
   // neither an allocation nor a message to the window manager.
-  const countdown::CountText text(count);
+  const countdown::CountText text(countdown::CountToTarget(unit.Interval, now));
   const QLatin1String caption(text.View().data(), std::ssize(text.View()));
   if (windowTitle() != caption) SetTitle(caption);
 }
