@@ -8,6 +8,7 @@
 
 #include "core/count_text.h"
 #include "core/local_clock.h"
+#include "core/once.h"
 #include "core/run_time_error.h"
 #include "win32/text.h"
 
@@ -34,8 +35,6 @@ LRESULT CALLBACK ClientProcedure(HWND client, UINT message, WPARAM wParam, LPARA
 }
 
 void RegisterClasses(HINSTANCE instance, WNDPROC procedure) {
-  static bool registered = false;
-  if (registered) return;
   WNDCLASSEXW window{};
   window.cbSize = sizeof window;
   window.lpfnWndProc = procedure;
@@ -52,13 +51,12 @@ void RegisterClasses(HINSTANCE instance, WNDPROC procedure) {
   if (RegisterClassExW(&window) == 0 || RegisterClassExW(&client) == 0) {
     Fail("The window class cannot be registered");
   }
-  registered = true;
 }
 }  // namespace
 
 fMain::fMain(HINSTANCE instance, Clock clock)
     : instance_(instance), clock_(std::move(clock)), caption_(instance) {
-  RegisterClasses(instance, Procedure);
+  countdown::Once([instance] { RegisterClasses(instance, Procedure); });
   // Created hidden with the client area the window is designed with, around which it draws its
   // frame, on the primary monitor and in its pixels.
   const Twips system(GetDpiForSystem());

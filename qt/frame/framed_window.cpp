@@ -15,17 +15,15 @@
 
 #include "accessible_frame.h"
 #include "caption_font.h"
+#include "core/once.h"
+#include "screen_twips.h"
 #include "x11_window_manager.h"
 
 namespace countdown::frame {
 
 FramedWindow::FramedWindow() : client_(new QWidget(this)) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
-  static const bool accessible = [] {
-    InstallAccessibility();
-    return true;
-  }();
-  (void)accessible;
+  Once([] { InstallAccessibility(); });
   x11::AskAhead();  // answered while the window is built
   // No decoration from the window manager; it still places, stacks, focuses and minimizes the
   // window, and moves and resizes it when asked to.
@@ -56,8 +54,7 @@ QSize FramedWindow::DeviceSize() const {
 }
 
 double FramedWindow::DeviceDpi() const {
-  const QScreen* const monitor = screen();
-  return (monitor != nullptr ? monitor->logicalDotsPerInch() : 96.0) * devicePixelRatio();
+  return countdown::DeviceDpi(screen(), devicePixelRatio());
 }
 
 void FramedWindow::MoveTo(QPoint devicePosition) {

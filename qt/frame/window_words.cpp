@@ -5,10 +5,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "core/once.h"
+
 namespace countdown::frame {
 
 QString WindowWord(const char* english) {
-  static const bool loaded = [] {
+  Once([] {
     auto* const translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -16,9 +18,7 @@ QString WindowWord(const char* english) {
     } else {
       delete translator;
     }
-    return true;
-  }();
-  (void)loaded;
+  });
   return QCoreApplication::translate("QMdiSubWindow", english);
 }
 

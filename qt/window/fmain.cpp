@@ -15,10 +15,11 @@
 
 #include "core/count_text.h"
 #include "core/local_clock.h"
+#include "core/once.h"
 #include "core/run_time_error.h"
 #include "data/icons/countdown3000.xpm"
+#include "frame/screen_twips.h"
 #include "window/accessible_combo.h"
-#include "window/twips.h"
 
 namespace geometry = countdown::geometry;
 using countdown::Twips;
@@ -55,11 +56,7 @@ fMain::fMain(Clock clock)
   // A list-only combo box: the user can only pick one of the entries, never leave it empty.
   Combo->setEditable(false);
   // Its name for a screen reader: "unit". Its value is the label picked.
-  static const bool namedCombo = [] {
-    QAccessible::installFactory(AccessibleNamedComboFactory);
-    return true;
-  }();
-  (void)namedCombo;
+  countdown::Once([] { QAccessible::installFactory(AccessibleNamedComboFactory); });
   Combo->setAccessibleName(QStringLiteral("単位"));
   // Collapsed to its title bar, the window shows at most the combo box's top edge. The combo box
   // is first painted once more of it shows, so that its labels' fonts are only looked up and

@@ -8,9 +8,9 @@
 #include "core/frame_layout.h"
 #include "core/geometry.h"
 #include "frame/framed_window.h"
+#include "frame/screen_twips.h"
 #include "model/interval_count.h"
 #include "model/units.h"
-#include "window/twips.h"
 
 class QComboBox;
 class QTimer;

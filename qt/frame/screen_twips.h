@@ -8,8 +8,10 @@ class QScreen;
 
 namespace countdown {
 
+// The resolution of a screen's device pixels, whose logical pixels are `ratio` of them.
+double DeviceDpi(const QScreen* screen, double ratio);
+
 Twips ScreenTwips(const QScreen* screen);
-// In the device pixels of a screen whose logical pixels are `ratio` of them.
 Twips DeviceTwips(const QScreen* screen, double ratio);
 
 }  // namespace countdown
