@@ -93,6 +93,10 @@ class WindowsProgramTest(unittest.TestCase):
                 reg.writelines(f'"{name}"={value}\n' for name, value in values.items())
         cls.wine("regedit", "/S", windows_path(path))
 
+    @staticmethod
+    def unix_path(path):
+        return path[2:].replace("\\", "/") if path.startswith("Z:") else path
+
     def test_used_at_every_resolution(self):
         library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
         self.assertTrue(library, "libfaketime is not installed")
@@ -112,14 +116,17 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertNotIn("not ok", run.stdout)
                 self.assertEqual(run.returncode, 0)
 
-                shown = re.search(r"(?m)^photograph \S+ (-?\d+)$", run.stdout).group(1)
-                png = os.path.join(ARTIFACTS, name + ".png")
+                # The count read back whole, active and inactive, and at least 4.5:1 against its bar.
+                photos = re.findall(r"(?m)^photograph (\w+) (\S+) (-?\d+)$", run.stdout)
+                self.assertEqual([kind for kind, _, _ in photos], ["active", "inactive"])
                 os.makedirs(ARTIFACTS, exist_ok=True)
-                subprocess.run(["convert", photo, png], check=True)
-                window = (0, 0, expected[2], expected[3])
-                self.assertIn(shown, read_count(png, window, name))
-                ratio, background, text = caption_contrast(png, window)
-                self.assertGreaterEqual(ratio, 4.5, f"{text} on {background}")
+                for kind, path, shown in photos:
+                    png = os.path.join(ARTIFACTS, f"{name}-{kind}.png")
+                    subprocess.run(["convert", self.unix_path(path), png], check=True)
+                    window = (0, 0, expected[2], expected[3])
+                    self.assertIn(shown, read_count(png, window, f"{name}-{kind}"))
+                    ratio, background, text = caption_contrast(png, window)
+                    self.assertGreaterEqual(ratio, 4.5, f"{kind}: {text} on {background}")
 
     def test_delivered_as_a_zip_with_its_licence_and_read_me(self):
         packages = os.path.join(BUILD, "packages")

@@ -5,8 +5,9 @@
 //   countdown3000_test <program> <dpi> <minutes east of UTC> <left,top,width,collapsed,expanded>
 //                      <photograph.bmp>
 //
-// One line a check, then "N passed, N failed"; the exit status is 0 where none failed. The line
-// "photograph <path> <count>" names the caption photographed and the count it showed then.
+// One line a check, then "N passed, N failed"; the exit status is 0 where none failed. The lines
+// "photograph <active or inactive> <path> <count>" name the window photographed and the count it
+// showed then.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -15,7 +16,6 @@
 #include <cwchar>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "oracle.h"
 #include "user.h"
@@ -56,6 +56,19 @@ bool ShowsCount(HWND window, int row) {
   const std::int64_t after = UtcNow();
   for (std::int64_t t = before; t <= after; ++t) {
     if (text == std::to_wstring(oracle::Count(row, oracle::At(t, offsetMinutes)))) return true;
+  }
+  return false;
+}
+
+// The window photographed with the count it shows, the same before and after: a line
+// "photograph <kind> <path> <count>".
+bool Photograph(HWND window, const std::wstring& path, const wchar_t* kind) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::wstring before = user::TextOf(window);
+    if (user::Photograph(user::RectOf(window), path) && before == user::TextOf(window)) {
+      std::printf("photograph %ls %ls %ls\n", kind, path.c_str(), before.c_str());
+      return true;
+    }
   }
   return false;
 }
@@ -187,15 +200,7 @@ int wmain(int argc, wchar_t* argv[]) {
     std::printf("skip - the combo box's name: no accessible object for a combo box here\n");
   }
 
-  // The caption photographed with the count it shows, the same before and after.
-  bool photographed = false;
-  for (int attempt = 0; attempt < 3 && !photographed; ++attempt) {
-    const std::wstring before = user::TextOf(window);
-    photographed =
-        user::Photograph(user::RectOf(window), argv[5]) && before == user::TextOf(window);
-    if (photographed) std::printf("photograph %ls %ls\n", argv[5], before.c_str());
-  }
-  Check(photographed, "the caption photographed");
+  Check(Photograph(window, argv[5], L"active"), "the caption photographed");
 
   // A click on the caption bar activates the window; the combo box has the keyboard.
   user::Click({left + width / 2, top + pixels(60) + 2});
@@ -217,21 +222,39 @@ int wmain(int argc, wchar_t* argv[]) {
   user::Key(VK_END);
   Check(user::WaitFor([&] { return ShowsCount(window, 6); }, 5000), "End picks years");
 
-  // The window menu, from a click on the icon and a right click on the caption bar.
+  // The window menu, from a click on the icon, a right click on the caption bar and Alt+Space.
   const auto menuOpen = [] {
     const HWND menu = FindWindowW(L"#32768", nullptr);
     return menu != nullptr && IsWindowVisible(menu);
   };
   const POINT icon{left + pixels(60 + 30 + 120), top + pixels(60 + 285 / 2.0)};
   const POINT caption{left + width / 2, top + pixels(60) + 2};
-  for (const auto& [where, button, what] :
-       {std::tuple{icon, DWORD{MOUSEEVENTF_LEFTDOWN}, "a click on the icon opens the window menu"},
-        std::tuple{caption, DWORD{MOUSEEVENTF_RIGHTDOWN}, "a right click opens the window menu"}}) {
-    user::Click(where, button);
-    Check(user::WaitFor(menuOpen, 5000), what);
+  for (int way = 0; way < 3; ++way) {
+    if (way < 2)
+      user::Click(way == 0 ? icon : caption,
+                  way == 0 ? DWORD{MOUSEEVENTF_LEFTDOWN} : DWORD{MOUSEEVENTF_RIGHTDOWN});
+    if (way == 2) user::Chord(VK_MENU, VK_SPACE);
+    Check(user::WaitFor(menuOpen, 5000), way == 0   ? "a click on the icon opens the window menu"
+                                         : way == 1 ? "a right click opens the window menu"
+                                                    : "Alt+Space opens the window menu");
     user::Key(VK_ESCAPE);
     user::WaitFor([&] { return !menuOpen(); }, 5000);
   }
+
+  // Inactive, under a window of the driver's own, and active again.
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 40,
+                                     40, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  user::WaitFor([&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return GetForegroundWindow() == other;
+  });
+  Check(Photograph(window, std::wstring(argv[5]) + L"-inactive.bmp", L"inactive"),
+        "the inactive caption photographed");
+  DestroyWindow(other);
+  user::Click(caption);
+  user::WaitFor([&] { return GetForegroundWindow() == window; });
 
   // The lower edge, down past the combo box and back up past the caption bar.
   const long x = left + width / 2;

@@ -35,6 +35,15 @@ void Pointer(POINT point, DWORD buttons) {
 }
 }  // namespace
 
+void Chord(WORD modifier, WORD key) {
+  INPUT input[4]{};
+  for (INPUT& each : input) each.type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[3].ki.wVk = modifier;
+  input[1].ki.wVk = input[2].ki.wVk = key;
+  input[2].ki.dwFlags = input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, input, sizeof(INPUT));
+}
+
 bool MoveTo(POINT point) {
   Pointer(point, 0);
   // Wine may replay an older position after a warp, once the X server reports it: a press

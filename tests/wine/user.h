@@ -18,6 +18,8 @@ bool WaitFor(Condition done, int milliseconds = 10000) {
 }
 
 void Key(WORD key);
+// `key` pressed while `modifier` is held down (VK_MENU, VK_SPACE: Alt+Space).
+void Chord(WORD modifier, WORD key);
 // Moves the pointer to `point` (screen pixels) and waits until Windows has it there.
 bool MoveTo(POINT point);
 // Presses at `from`, moves to `to` in a few steps and lets go. Where `sizingLoop`, waits for
