@@ -21,7 +21,10 @@
 
 namespace countdown::frame {
 
-FramedWindow::FramedWindow() : client_(new QWidget(this)) {
+FramedWindow::FramedWindow()
+    : client_(new QWidget(this)),
+      keyboardMove_(new KeyboardMove(
+          *this, [this] { return DevicePosition(); }, [this](QPoint to) { MoveTo(to); })) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
   Once([] { InstallAccessibility(); });
   x11::AskAhead();  // answered while the window is built

@@ -20,6 +20,7 @@
 #include "caption_font.h"
 #include "core/frame_layout.h"
 #include "device_geometry.h"
+#include "keyboard_move.h"
 
 class QPainter;
 
@@ -110,11 +111,6 @@ class FramedWindow : public QWidget {
   Area HitTest(QPoint point) const;
   frame_layout::Parts Parts() const;
   void ShowWindowMenu(QPoint globalPosition, bool fromKeyboard);
-  // Not on Wayland, where the compositor alone places windows.
-  static bool CanPlaceItself();
-  // A key or a press while moving by the arrow keys; true where it was the move's.
-  bool KeyMoved(const QEvent& event);
-  void EndKeyboardMove(bool back);
   // True where the font changed, and with it the whole title is to be painted again.
   bool FitCaptionFont();
   // The caption bar's colours now: from the palette, active or not.
@@ -164,7 +160,7 @@ class FramedWindow : public QWidget {
   DeviceGeometry geometry_;
   std::pair<QSize, QSize> limits_;  // the smallest and largest size held, in device pixels
   Area hovered_ = Area::None;
-  std::optional<QPoint> keyMoveFrom_;  // moving by the arrow keys: where the window stood
+  KeyboardMove* const keyboardMove_;
 
   // A press on the close button: the button shows pressed while the pointer stays on it.
   bool closeHeld_ = false;
