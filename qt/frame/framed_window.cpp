@@ -1,7 +1,6 @@
 #include "framed_window.h"
 
 #include <QAccessible>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QResizeEvent>
@@ -23,6 +22,7 @@ namespace countdown::frame {
 
 FramedWindow::FramedWindow()
     : client_(new QWidget(this)),
+      title_(*this),
       keyboardMove_(new KeyboardMove(
           *this, [this] { return DevicePosition(); }, [this](QPoint to) { MoveTo(to); })) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
@@ -190,16 +190,7 @@ QRect FramedWindow::LowerEdgeRect() const { return ToQRect(Parts().lowerEdge); }
 void FramedWindow::LayOutClientArea() { client_->setGeometry(ToQRect(Parts().client)); }
 
 bool FramedWindow::FitCaptionFont() {
-  // Until the window is on its way to the screen: what the font is fitted to changes several
-  // times while the window is set up, and measuring fonts first loads the font database.
-  if (fitDeferred_) return false;
-  FittedFor wanted{TitleRect().width(), ShapeOf(windowTitle()), devicePixelRatio()};
-  if (fittedFor_ == wanted) return false;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  font.setBold(true);
-  captionFont_ = FitToRoom(font, wanted.shape, wanted.room, this);
-  countGlyphs_ = CountGlyphs(captionFont_, this);
-  fittedFor_ = std::move(wanted);
+  if (!title_.Fit(TitleRect(), windowTitle())) return false;
   update(TitleRect());
   return true;
 }
@@ -208,7 +199,7 @@ bool FramedWindow::event(QEvent* event) {
   // On another screen, or at another ratio of device pixels, fonts measure differently, and the
   // window takes its size in that screen's pixels.
   if (event->type() == QEvent::ScreenChangeInternal) {
-    fittedFor_.reset();
+    title_.Forget();
     FitCaptionFont();
     SizeChanged();
   }
@@ -242,7 +233,7 @@ void FramedWindow::showEvent(QShowEvent* event) {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        fitDeferred_ = false;
+        title_.Ready();
         FitCaptionFont();
       },
       Qt::QueuedConnection);
@@ -280,7 +271,7 @@ void FramedWindow::changeEvent(QEvent* event) {
       break;
     case QEvent::FontChange:
     case QEvent::ApplicationFontChange:
-      fittedFor_.reset();
+      title_.Forget();
       FitCaptionFont();
       break;
     default:

@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "caption_colours.h"
-#include "caption_font.h"
+#include "caption_title.h"
 #include "core/frame_layout.h"
 #include "device_geometry.h"
 #include "keyboard_move.h"
@@ -44,7 +44,7 @@ class FramedWindow : public QWidget {
   // fits beside the icon and the close button, otherwise narrower, and only then smaller, so that
   // it is always shown whole. Digits count as the font's widest, so that a number keeps its size
   // while it changes and the font changes only with its length.
-  const QFont& CaptionFont() const { return captionFont_; }
+  const QFont& CaptionFont() const { return title_.Font(); }
 
   // The window's place and size in device pixels, the screen's own. Qt's geometry is in logical
   // pixels, which at a fractional ratio (1.25, 1.5, 1.75) reach only some device pixels; on X11
@@ -115,10 +115,6 @@ class FramedWindow : public QWidget {
   bool FitCaptionFont();
   // The caption bar's colours now: from the palette, active or not.
   CaptionColours Colours() const;
-  void PaintTitle(QPainter& painter, const CaptionColours& colours, const QString& title) const;
-  // Puts `title` in the caption bar on screen, to go out with the connection's next write; false
-  // where it cannot (off X11, before the first paint, while the window is not shown).
-  bool PutTitleOnScreen(const QString& title);
   void TakePositionFromX11();
   void LayOutClientArea();
   // Between Qt's global logical pixels and the screen's device pixels: Qt keeps each screen's
@@ -132,24 +128,7 @@ class FramedWindow : public QWidget {
 
   QWidget* const client_;
   frame_layout::Metrics metrics_;
-  QFont captionFont_;
-  CountGlyphs countGlyphs_;  // in the caption font
-  // What the caption font was fitted for: the room, the title with every digit as 0, the ratio
-  // of device pixels. Empty when the desktop's fonts have changed.
-  struct FittedFor {
-    int room;
-    std::string shape;
-    qreal ratio;
-    friend bool operator==(const FittedFor&, const FittedFor&) = default;
-  };
-  std::optional<FittedFor> fittedFor_;
-  bool fitDeferred_ = true;  // not fitted before the window is shown
-  // The title as last put on screen, beside the toolkit's own picture of the window (device
-  // pixels), its text (empty once the toolkit has painted the title again), and whether the
-  // toolkit's picture holds an older title.
-  QImage shown_;
-  QString shownTitle_;
-  bool titleBehind_ = false;
+  CaptionTitle title_;
   bool titlePut_ = false;  // the title being set is on screen already
   struct ColoursFor {
     qint64 palette;  // its cache key
