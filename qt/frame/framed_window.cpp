@@ -24,7 +24,11 @@ FramedWindow::FramedWindow()
     : client_(new QWidget(this)),
       title_(*this),
       keyboardMove_(new KeyboardMove(
-          *this, [this] { return DevicePosition(); }, [this](QPoint to) { MoveTo(to); })) {
+          *this, [this] { return DevicePosition(); }, [this](QPoint to) { MoveTo(to); })),
+      pointerDrag_(new PointerDrag(*this, geometry_,
+                                   {.moveTo = [this](QPoint to) { MoveTo(to); },
+                                    .resizeTo = [this](QSize to) { ResizeTo(to); },
+                                    .ended = [this] { SizeChanged(); }})) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
   Once([] { InstallAccessibility(); });
   x11::AskAhead();  // answered while the window is built

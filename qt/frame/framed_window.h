@@ -21,6 +21,7 @@
 #include "core/frame_layout.h"
 #include "device_geometry.h"
 #include "keyboard_move.h"
+#include "pointer_drag.h"
 
 class QPainter;
 
@@ -123,8 +124,6 @@ class FramedWindow : public QWidget {
   QPoint ToLogical(QPoint device) const;
   void SizeChanged();
   void AskForWanted();
-  void Drag(QPointF globalPosition, std::uint64_t time);
-  void EndDrag();
 
   QWidget* const client_;
   frame_layout::Metrics metrics_;
@@ -145,23 +144,8 @@ class FramedWindow : public QWidget {
   bool closeHeld_ = false;
   bool closeDown_ = false;
 
-  // A press on the caption bar or the lower edge. The first movement hands the move or resize to
-  // the window manager; where it declines, or says yes and then does not follow the pointer, the
-  // window moves or resizes itself.
-  struct Dragging {
-    Area area;
-    QPoint pressedAt;      // global, in device pixels
-    QRect startGeometry;   // the window's when pressed, in logical pixels
-    QRect startDevice;     // the same in device pixels
-    bool started = false;  // the pointer has moved since the press
-    bool bySystem = false;
-    QPoint handedOverAt = {};  // global, where the window manager took over
-    std::uint64_t handedOverTime = 0;
-  };
-  std::optional<Dragging> drag_;
-  int presses_ = 0;  // counts the presses, so that a watch over an earlier drag ends
-  void DragByHand(const Dragging& drag, QPoint devicePosition);
-  void WatchSystemDrag(int press, const Dragging& drag);
+  // A press on the caption bar or the lower edge, and the drag that follows.
+  PointerDrag* const pointerDrag_;
 };
 
 }  // namespace countdown::frame
