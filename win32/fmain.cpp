@@ -59,7 +59,8 @@ fMain::fMain(HINSTANCE instance, Clock clock)
   countdown::Once([instance] { RegisterClasses(instance, Procedure); });
   // Created hidden with the client area the window is designed with, around which it draws its
   // frame, on the primary monitor and in its pixels.
-  const Twips system(GetDpiForSystem());
+  const UINT systemDpi = GetDpiForSystem();
+  const Twips system(systemDpi);
   const auto createdWidth = [](const Twips& twips) {
     return twips.ToPixels(geometry::kCreatedWindow.width);
   };
@@ -71,7 +72,7 @@ fMain::fMain(HINSTANCE instance, Clock clock)
                   createdWidth(system), createdHeight(system), nullptr, nullptr, instance, this);
   if (window_ == nullptr) Fail("The window cannot be created");
   dpi_ = GetDpiForWindow(window_);
-  if (Twips(dpi_).ToPixels(1440) != system.ToPixels(1440)) {
+  if (dpi_ != systemDpi) {
     SetWindowPos(window_, nullptr, 0, 0, createdWidth(WindowTwips()), createdHeight(WindowTwips()),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
