@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "core/local_clock.h"
+#include "core/run_time_error.h"
 #include "runtime/display.h"
 #include "runtime/fonts.h"
-#include "core/run_time_error.h"
 #include "window/fmain.h"
 
 int main(int argc, char* argv[]) {
