@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "core/contrast.h"
 #include "core/twips.h"
@@ -91,9 +93,11 @@ void CaptionBar::Fit() {
   if (dpi_ == 0) return;  // not laid out yet
   std::string shape = caption_fit::ShapeOf(title_);
   if (shape == fittedShape_ && parts_.title.width == fittedRoom_) return;
-  const auto measure = [this](const caption_fit::Face& face, std::string_view text) {
-    const Font font = FontOf(face);
-    return Measuring(font.Handle()).Width(text);
+  // The fit measures each face a dozen times in a row: its font is made once.
+  std::optional<std::pair<caption_fit::Face, Font>> made;
+  const auto measure = [&](const caption_fit::Face& face, std::string_view text) {
+    if (!made || made->first != face) made.emplace(face, FontOf(face));
+    return Measuring(made->second.Handle()).Width(text);
   };
   const caption_fit::Face face = caption_fit::Fit(
       shape, parts_.title.width, [this] { return ownPixelSize_; }, measure);

@@ -5,6 +5,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "core/caption_fit.h"
 
@@ -21,9 +23,12 @@ QFont FitToRoom(QFont font, const std::string& shape, int room, const QPaintDevi
     if (face.pixelSize > 0) f.setPixelSize(face.pixelSize);
     return f;
   };
-  const auto measure = [&inFace, device](const caption_fit::Face& face, std::string_view text) {
-    return QFontMetricsF(inFace(face), device)
-        .horizontalAdvance(QString::fromLatin1(text.data(), std::ssize(text)));
+  // The fit measures each face a dozen times in a row: its metrics are looked up once.
+  std::optional<std::pair<caption_fit::Face, QFontMetricsF>> metrics;
+  const auto measure = [&](const caption_fit::Face& face, std::string_view text) {
+    if (!metrics || metrics->first != face)
+      metrics.emplace(face, QFontMetricsF(inFace(face), device));
+    return metrics->second.horizontalAdvance(QString::fromLatin1(text.data(), std::ssize(text)));
   };
   const auto ownPixelSize = [&font] { return QFontInfo(font).pixelSize(); };
   return inFace(caption_fit::Fit(shape, room, ownPixelSize, measure));

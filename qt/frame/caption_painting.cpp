@@ -7,11 +7,10 @@
 #include <algorithm>
 
 #include "caption_colours.h"
-#include "caption_font.h"
 #include "framed_window.h"
-#include "x11_window_manager.h"
 
 namespace countdown::frame {
+
 CaptionColours FramedWindow::Colours() const {
   const bool active = isActiveWindow();
   if (!colours_ || colours_->palette != palette().cacheKey() || colours_->active != active) {

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "accessible_frame.h"
-#include "caption_font.h"
 #include "core/once.h"
 #include "screen_twips.h"
 #include "x11_window_manager.h"
