@@ -18,6 +18,9 @@
 
 #include <array>
 #include <cstring>
+
+#include "wayland_outputs.h"
+#include "xwayland.h"
 #endif
 
 namespace countdown::runtime {
@@ -73,6 +76,11 @@ std::string OpenX11(const std::string& display) {
   if (!said.empty()) return "the X server at " + display + " refused the connection (" + said + ")";
   return "the X display " + display + " cannot be opened (no X server answers there)";
 }
+bool WaylandPluginInstalled() {
+  return QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QLatin1String("/platforms/libqwayland-generic.so"));
+}
+
 // Empty when a Wayland compositor answers on its socket, otherwise why not.
 std::string OpenWayland() {
   const std::string name = Environment("WAYLAND_DISPLAY");
@@ -96,9 +104,7 @@ std::string OpenWayland() {
                                                 sizeof(address)) == 0;
   if (socket >= 0) ::close(socket);
   if (answers) {
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                           QLatin1String("/platforms/libqwayland-generic.so");
-    if (QFile::exists(plugin)) return {};
+    if (WaylandPluginInstalled()) return {};
     return "the Wayland display is there, but Qt's Wayland platform plugin is not installed";
   }
   if (name.empty()) return "WAYLAND_DISPLAY is not set";
@@ -145,6 +151,26 @@ std::optional<std::string> ChooseDisplay(int argc, char** argv) {
   if (display.empty()) display = Environment("DISPLAY");
 
   if (named.empty()) {
+    // On a Wayland desktop the program is an X11 client, so that it can place itself, only where
+    // that costs nothing to look at: the compositor draws X11 windows at its outputs' scale
+    // (stretched, and blurred, on any scaled output), and one that starts Xwayland on demand
+    // would start it for this one window. Otherwise it is a Wayland client.
+    if (!Environment("WAYLAND_SOCKET").empty()) {
+      setenv("QT_QPA_PLATFORM", "wayland", 1);  // handed a compositor's connection
+      return std::nullopt;
+    }
+    if (!Environment("WAYLAND_DISPLAY").empty() && WaylandPluginInstalled()) {
+      if (const auto outputs = AskWaylandOutputs()) {
+        const bool xwaylandWaits = !display.empty() && !XServerRuns(display, outputs->compositor);
+        if (outputs->scaled || display.empty() || xwaylandWaits) {
+          setenv("QT_QPA_PLATFORM", "wayland", 1);
+          // Without a session bus, libdbus looks for one through the X display, which would
+          // start the waiting Xwayland after all.
+          if (xwaylandWaits) unsetenv("DISPLAY");
+          return std::nullopt;
+        }
+      }
+    }
     const std::string x11 = OpenX11(display);
     if (x11.empty()) {
       setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -9,8 +9,9 @@
 namespace countdown::runtime {
 
 // Picks the platform Qt starts on and checks that its display can be opened. A platform the user
-// named (-platform, or QT_QPA_PLATFORM) is kept; otherwise X11 is preferred where an X server
-// answers, so that the window can place itself, and Wayland taken where only it does
+// named (-platform, or QT_QPA_PLATFORM) is kept. Otherwise, on a Wayland desktop, Wayland is
+// taken where the compositor scales an output or its Xwayland does not run yet; else X11 where
+// an X server answers, so that the window can place itself, and Wayland where only it does
 // (QT_QPA_PLATFORM is set for Qt accordingly). Returns a one-line reason when no display can be
 // opened.
 std::optional<std::string> ChooseDisplay(int argc, char** argv);

@@ -21,7 +21,6 @@ class Desktop(Session):
         super().__init__(wm, tz)
         home = os.path.join(self.dir, "home")
         os.mkdir(home)
-        read_fd, write_fd = os.pipe()
         # With `cookie`, the X server lets in only the holders of its cookie (XAUTHORITY).
         access = []
         if cookie:
@@ -31,15 +30,8 @@ class Desktop(Session):
                            + os.urandom(16).hex())
             subprocess.run(["xauth", "-f", access[1], "nmerge", "-"], input=cookie_line,
                            text=True, check=True, capture_output=True)
-        # -noreset keeps the X resources below when their last client has gone.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-dpi", str(dpi), "-nolisten", "tcp", "-noreset", *access],
-            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-        os.close(write_fd)
         try:
-            with os.fdopen(read_fd) as pipe:
-                self.display = ":" + pipe.readline().strip()
+            self.display = self.start_xvfb(width, height, "-dpi", str(dpi), *access)
             self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.dir,
                             HOME=home, LANG="C.UTF-8")
             for name in ("TZ", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):

@@ -85,6 +85,18 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         bus.stdout.close()
 
+    def start_xvfb(self, width, height, *options):
+        """Starts an X server of this session's own (Xvfb) and returns its display's name."""
+        read_fd, write_fd = os.pipe()
+        # -noreset keeps the X resources when their last client has gone.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset", *options], pass_fds=[write_fd],
+            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            return ":" + pipe.readline().strip()
+
     def x(self, *args):
         return subprocess.run(args, env=self.env, capture_output=True, text=True).stdout
 

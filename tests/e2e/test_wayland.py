@@ -1,34 +1,99 @@
-"""The program on a Wayland desktop, weston on its headless backend. Where XWayland runs too, the
-program is an X11 client at its corner; where there is no X server, it runs on Wayland
-itself with its own frame and caption bar, exactly its size, wherever the compositor puts it."""
+"""The program on Wayland desktops: weston on its headless backend, and KDE Plasma's and GNOME's
+compositors nested in Xvfb. It is an X11 client at its corner only where that costs nothing to
+see: the compositor leaves X programs at their own scale and its XWayland already runs. Anywhere
+else it is a Wayland client, drawn at the output's scale, with nothing of the compositor's
+around it, wherever the compositor puts it."""
 
+import subprocess
 import unittest
 
-from oracle import CORNER, MIN_HEIGHT, MOMENT, SECONDS, WIDTH
+from nested_compositors import KWin, Mutter
+from oracle import MOMENT, SECONDS
 from photographs import read_count
 from waiting import wait_for
 from wayland_desktops import Weston
+from window_actions import expected_geometry
+
+# Each desktop as its session has it: the compositor, its output's scale, and whether another X
+# program is open already when the program starts.
+DESKTOPS = [
+    ("weston", lambda: Weston(xwayland=True), True),
+    ("weston", lambda: Weston(xwayland=True), False),
+    ("weston at 2", lambda: Weston(xwayland=True, scale=2), True),
+    ("KWin", lambda: KWin(), True),
+    ("KWin at 2", lambda: KWin(scale=2), True),
+    ("mutter", lambda: Mutter(), True),
+    ("mutter", lambda: Mutter(), False),
+    ("mutter at 2", lambda: Mutter(scale=2), True),
+    ("mutter at 1.5, fractional", lambda: Mutter(scale=1.5, fractional=True), False),
+]
+
+
+def sharpness(photo, box):
+    """How sharp the caption's count is: the mean difference between neighbouring pixels of its
+    grey image, its contrast stretched to the full range (active and inactive colours differ). A
+    window stretched to twice its size has about half that of one drawn there."""
+    x, y, width, height = box
+    return float(subprocess.run(
+        ["convert", photo, "-crop", f"{width * 67 // 115}x{height * 19 // 27}+"
+         f"{x + width * 24 // 115}+{y + height * 4 // 27}", "+repage", "-colorspace", "Gray",
+         "-normalize", "(", "+clone", "-roll", "+1+0", ")", "-compose", "difference", "-composite",
+         "-format", "%[fx:mean]", "info:"], capture_output=True, text=True, check=True).stdout)
 
 
 class WaylandTest(unittest.TestCase):
-    def test_prefers_x11_where_xwayland_runs(self):
-        with Weston(xwayland=True) as desktop:
-            window = desktop.start(fake_time=MOMENT)  # found through XWayland's X display
-            window.wait_title(SECONDS)
-            # Its size and its corner, as under an X11 window manager.
-            window.wait_geometry((*CORNER, WIDTH, MIN_HEIGHT))
+    def shown(self, desktop, name):
+        """The window's (left, top, width, height) in the compositor's photograph, once its
+        count reads back whole, and how sharp it is drawn."""
+        def read():
+            photo, window = desktop.photograph()
+            return window and SECONDS in read_count(photo, window, name) and (photo, window)
+
+        photo, window = wait_for(f"the count on {name}", read, 30)
+        return window, sharpness(photo, window)
+
+    def test_x11_at_its_corner_only_where_that_costs_nothing(self):
+        for name, make, x_program_open in DESKTOPS:
+            with self.subTest(name, x_program_open=x_program_open), make() as desktop:
+                scale = getattr(desktop, "output", (0, 0, 1))[2]
+                if not x_program_open and not desktop.lazy_xwayland:
+                    self.skipTest(f"{name} starts XWayland with itself here")
+                scaled = not x_program_open or name in ("weston at 2", "KWin at 2") \
+                    or "fractional" in name
+                if x_program_open:
+                    desktop.connect_x_client(dpi=round(96 * scale))
+                if scaled:
+                    process = desktop.start_on_wayland(MOMENT)
+                    window, sharp = self.shown(desktop, name.replace(" ", "-"))
+                    self.assertIsNone(process.poll())
+                    if not x_program_open:  # none started for the program
+                        self.assertFalse(desktop.xwayland_running())
+                    if scale == 1 or "fractional" in name:
+                        # (the nested window shows a fractional output at its logical size)
+                        continue
+                    # Exactly its size at the output's scale, drawn there: as sharp as the
+                    # program is where it is told to run on Wayland.
+                    self.assertEqual(window[2:], expected_geometry(scale)[0][2:])
+                    process.terminate()
+                    process.wait()
+                    wait_for("the window gone", lambda: desktop.photograph()[1] is None)
+                    desktop.start_on_wayland(MOMENT, {"QT_QPA_PLATFORM": "wayland"})
+                    forced, forced_sharp = self.shown(desktop, name.replace(" ", "-") + "-forced")
+                    self.assertEqual(forced[2:], window[2:])
+                    self.assertGreater(sharp, 0.9 * forced_sharp)
+                else:
+                    window = desktop.start(fake_time=MOMENT)
+                    window.wait_title(SECONDS)
+                    screen = tuple(round(side * scale) for side in (1024, 768))
+                    window.wait_geometry(expected_geometry(scale, screen)[0])
+                    self.shown(desktop, name.replace(" ", "-"))
 
     def test_runs_on_wayland_where_there_is_no_x_server(self):
         with Weston(xwayland=False) as desktop:
             process = desktop.start_on_wayland(MOMENT)
-
-            def shown():  # with its count painted
-                photo, window = desktop.photograph()
-                return window and SECONDS in read_count(photo, window, "caption-wayland") and window
-
-            window = wait_for("the window and its count", shown, 20)
+            window, _ = self.shown(desktop, "caption-wayland")
             # Exactly its own size, with nothing of the compositor's around it.
-            self.assertEqual(window[2:], (WIDTH, MIN_HEIGHT))
+            self.assertEqual(window[2:], expected_geometry(1)[0][2:])
             self.assertIsNone(process.poll())
 
 

@@ -1,5 +1,6 @@
 """Wayland desktops for end-to-end tests, each a session with a compositor in place of Xvfb and a
-window manager: weston (with XWayland or without) and the tiling sway."""
+window manager: weston (with XWayland or without) and the tiling sway; KWin's and GNOME's
+compositors are in nested_compositors.py."""
 
 import glob
 import os
@@ -12,17 +13,54 @@ from waiting import require, wait_for
 from window_managers import tiling_config
 
 
-class Weston(Session):
+class WaylandSession(Session):
+    """What the Wayland desktops share: the program started as the desktop would start it, and
+    the compositor's XWayland, which may start only once an X client connects."""
+
+    def start_on_wayland(self, fake_time, env=None):
+        """Starts the program on a frozen clock, found by its caption in photographs."""
+        self.clock.set(fake_time)
+        return self.spawn([self.program], env=dict(self.env, **self.clock.env, **(env or {})),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def xwayland_running(self):
+        """Whether an XWayland serves this desktop's X display."""
+        for comm in glob.glob("/proc/[0-9]*/comm"):
+            try:
+                with open(comm) as f, open(comm[:-4] + "cmdline") as g:
+                    if f.read() == "Xwayland\n" and self.display in g.read().split("\0"):
+                        return True
+            except OSError:
+                pass
+        return False
+
+    def connect_x_client(self, dpi=96):
+        """Connects an X client that stays, as another X program open on the desktop would
+        (XWayland starts for it where it had not), and announces the desktop's resolution to
+        X programs as desktops do."""
+        self.spawn(["xprop", "-root", "-spy", "RESOURCE_MANAGER"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        wait_for("XWayland", self.xwayland_running, 20)
+        wait_for("the X server", lambda: subprocess.run(
+            ["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=self.env,
+            capture_output=True).returncode == 0, 20)
+
+
+class Weston(WaylandSession):
     """weston on its headless backend, drawn by its pixman renderer so that it can be
     photographed (weston-screenshooter, which --debug allows), on a plain background so that a
     window stands out; with XWayland, whose display the X tools then use, or without."""
 
     BACKGROUND = "002244"
 
-    def __init__(self, xwayland=False, width=1024, height=768, tz="Asia/Tokyo"):
+    # weston starts XWayland when the first X client connects.
+    lazy_xwayland = True
+
+    def __init__(self, xwayland=False, width=1024, height=768, tz="Asia/Tokyo", scale=1):
         require("weston", *(["Xwayland"] if xwayland else []))
         super().__init__("weston", tz)
-        self.width = width
+        self.width = width * scale
+        self.output = (width, height, scale)
         config = os.path.join(self.dir, "weston.ini")
         with open(config, "w") as f:
             f.write(f"[core]\nxwayland={str(xwayland).lower()}\n[shell]\n"
@@ -37,7 +75,8 @@ class Weston(Session):
             with open(log, "w") as out:
                 self.groups.append(subprocess.Popen(
                     ["weston", "--backend=headless-backend.so", "--use-pixman",
-                     f"--width={width}", f"--height={height}", f"--socket={socket}",
+                     f"--width={width * scale}", f"--height={height * scale}",
+                     f"--scale={scale}", f"--socket={socket}",
                      "--idle-time=0", "--debug", f"--config={config}"],
                     env=self.env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True))
 
@@ -61,12 +100,6 @@ class Weston(Session):
             raise
         self.display = self.env.get("DISPLAY")
 
-    def start_on_wayland(self, fake_time):
-        """Starts the program on a frozen clock; with no X display it is a Wayland client."""
-        self.clock.set(fake_time)
-        return self.spawn([PROGRAM], env=dict(self.env, **self.clock.env),
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
     def photograph(self):
         """A photograph of the whole output, and the (left, top, width, height) of what is on it
         besides the background, or None while there is nothing."""
@@ -82,7 +115,7 @@ class Weston(Session):
         return photo, (box if 1 < box[2] < self.width else None)
 
 
-class Sway(Session):
+class Sway(WaylandSession):
     """sway on its headless backend, without XWayland, with the README's rule in its config, and
     the program on it as a Wayland client. sway will not run as root: as root, it and the
     program run as nobody."""
@@ -129,8 +162,8 @@ class Sway(Session):
             raise
         self.display = None
 
-    def start_on_wayland(self, fake_time):
+    def start_on_wayland(self, fake_time, env=None):
         self.clock.set(fake_time)
-        return self.spawn([self.program], env=dict(self.env, **self.clock.env),
+        return self.spawn([self.program], env=dict(self.env, **self.clock.env, **(env or {})),
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           **self.user)
