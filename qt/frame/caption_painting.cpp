@@ -12,7 +12,7 @@
 namespace countdown::frame {
 
 CaptionColours FramedWindow::Colours() const {
-  const bool active = isActiveWindow();
+  const bool active = isActiveWindow() || pointerDrag_->HeldBySystem();
   if (!colours_ || colours_->palette != palette().cacheKey() || colours_->active != active) {
     colours_ = {palette().cacheKey(), active, CaptionColoursOf(palette(), active)};
   }

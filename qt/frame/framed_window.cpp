@@ -27,7 +27,11 @@ FramedWindow::FramedWindow()
       pointerDrag_(new PointerDrag(*this, geometry_,
                                    {.moveTo = [this](QPoint to) { MoveTo(to); },
                                     .resizeTo = [this](QSize to) { ResizeTo(to); },
-                                    .ended = [this] { SizeChanged(); }})) {
+                                    .ended =
+                                        [this] {
+                                          update(CaptionRect());
+                                          SizeChanged();
+                                        }})) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
   Once([] { InstallAccessibility(); });
   x11::AskAhead();  // answered while the window is built

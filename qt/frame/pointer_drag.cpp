@@ -1,6 +1,7 @@
 #include "pointer_drag.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -44,21 +45,28 @@ void PointerDrag::Begin(bool lowerEdge, QPoint pressedAt, QRect startDevice) {
                    .startDevice = startDevice,
                    .handedOverAt = {},
                    .handedOverTime = 0};
+  // A Wayland compositor's move or resize starts where the pointer is when it is asked, not
+  // where it was pressed: asked at the press, it loses no step. A click stays a click there.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    HandOver(pressedAt, 0);
+  }
+}
+
+void PointerDrag::HandOver(QPoint global, std::uint64_t time) {
+  drag_->started = true;
+  geometry_.BeginDrag(drag_->lowerEdge, drag_->pressedAt - drag_->startDevice.topLeft());
+  drag_->bySystem = StartSystemDrag(window_, drag_->pressedAt, !drag_->lowerEdge);
+  drag_->handedOverAt = global;
+  drag_->handedOverTime = time;
+  if (drag_->bySystem) WatchSystemDrag(presses_, *drag_);
 }
 
 void PointerDrag::Move(QPoint global, std::uint64_t time) {
   if (!drag_) return;
   if (!drag_->started) {
     // The first movement of the pressed button starts the move, so that a click stays a click.
-    drag_->started = true;
-    geometry_.BeginDrag(drag_->lowerEdge, drag_->pressedAt - drag_->startDevice.topLeft());
-    drag_->bySystem = StartSystemDrag(window_, drag_->pressedAt, !drag_->lowerEdge);
-    drag_->handedOverAt = global;
-    drag_->handedOverTime = time;
-    if (drag_->bySystem) {
-      WatchSystemDrag(presses_, *drag_);
-      return;
-    }
+    HandOver(global, time);
+    if (drag_->bySystem) return;
   }
   if (drag_->bySystem) {
     // A window manager that carries out the move takes hold of the pointer, so no movement

@@ -39,6 +39,9 @@ class PointerDrag : public QObject {
   // The button let go, or a move the window manager carried out has ended.
   void End();
   bool Active() const { return drag_.has_value(); }
+  // The window manager or compositor moves or resizes the window for the pointer. Some
+  // (mutter) take the keyboard's focus from the window meanwhile: it is still the one in use.
+  bool HeldBySystem() const { return drag_ && drag_->bySystem; }
 
  private:
   struct Dragging {
@@ -51,6 +54,7 @@ class PointerDrag : public QObject {
     QPoint handedOverAt = {};  // global, where the window manager took over
     std::uint64_t handedOverTime = 0;
   };
+  void HandOver(QPoint global, std::uint64_t time);
   void ByHand(const Dragging& drag, QPoint devicePosition);
   void WatchSystemDrag(int press, const Dragging& drag);
 

@@ -3,6 +3,7 @@ nested in an Xvfb of its own: its output is a window there, photographed at the 
 resolution, and with XWayland as their sessions have it."""
 
 import os
+import re
 import shutil
 import subprocess
 
@@ -60,10 +61,9 @@ class Nested(WaylandSession):
             self.display = self.env["DISPLAY"]
             # XWayland may have started with the compositor, where it said it would wait.
             self.lazy_xwayland = self.lazy_xwayland and not self.xwayland_running()
-            # The pointer rests in the output's far corner, drawn there from the start.
-            subprocess.run(["xdotool", "mousemove", str(size[0] - 2), str(size[1] - 2)],
-                           env=self.host, check=True)
-            self.empty = wait_for("the compositor's output at rest", self.output_at_rest)
+            # The pointer rests in the output's far corner, drawn there in every photograph.
+            self.rest_pointer()
+            self.empty = wait_for("the compositor's output", self.output_at_rest)
         except BaseException:
             self.close()
             raise
@@ -75,14 +75,22 @@ class Nested(WaylandSession):
     # until it has).
     background_painted = False
 
+    def rest_pointer(self):
+        subprocess.run(["xdotool", "mousemove", str(self.size[0] - 4), str(self.size[1] - 4)],
+                       env=self.host, check=True)
+
+    @staticmethod
+    def differs(one, other):
+        return subprocess.run(["compare", "-metric", "AE", one, other, "null:"],
+                              capture_output=True).returncode != 0
+
     def output_at_rest(self):
         """A photograph of the output that the next one does not differ from."""
         first, second = (self.photograph_output(name) for name in ("empty.png", "next.png"))
         if self.background_painted and subprocess.run(
                 ["identify", "-format", "%k", first], capture_output=True, text=True).stdout == "1":
             return None
-        return subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
-                              capture_output=True).returncode == 0 and first
+        return not self.differs(first, second) and first
 
     def photograph_output(self, name):
         path = os.path.join(self.dir, name)
@@ -91,14 +99,20 @@ class Nested(WaylandSession):
         return path
 
     def photograph(self):
-        """A photograph of the output, and the (left, top, width, height) of what differs from
-        the empty output (beyond its shading's noise), or None while nothing does."""
+        """A photograph of the output, and the (left, top, width, height) of the largest thing
+        in it that is not on the empty output (beyond its shading's noise; the pointer is
+        smaller), or None while there is none."""
         photo = self.photograph_output("output.png")
-        box = subprocess.run(["convert", self.empty, photo, "-compose", "difference",
-                              "-composite", "-colorspace", "Gray", "-threshold", "10%", "-trim", "-format",
-                              "%X %Y %w %h", "info:"], capture_output=True, text=True).stdout
-        box = tuple(int(v) for v in box.replace("+", " ").split()) if box else ()
-        return photo, (box if len(box) == 4 and 1 < box[2] < self.size[0] else None)
+        parts = subprocess.run(
+            ["convert", self.empty, photo, "-compose", "difference", "-composite",
+             "-colorspace", "Gray", "-threshold", "10%", "-define",
+             "connected-components:verbose=true", "-connected-components", "8", "null:"],
+            capture_output=True, text=True).stdout
+        found = [(int(area), tuple(map(int, (x, y, w, h)))) for w, h, x, y, area in re.findall(
+            r"^\s*\d+: (\d+)x(\d+)\+(\d+)\+(\d+) \S+ (\d+) (?:gray\(255\)|#FFFFFF|white)",
+            parts, re.M)]
+        box = max(found)[1] if found else None
+        return photo, (box if box and 1 < box[2] < self.size[0] else None)
 
 
 class KWin(Nested):

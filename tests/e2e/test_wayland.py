@@ -9,7 +9,7 @@ import unittest
 
 from nested_compositors import KWin, Mutter
 from oracle import MOMENT, SECONDS
-from photographs import read_count
+from photographs import caption_contrast, read_count
 from waiting import wait_for
 from wayland_desktops import Weston
 from window_actions import expected_geometry
@@ -42,15 +42,46 @@ def sharpness(photo, box):
 
 
 class WaylandTest(unittest.TestCase):
-    def shown(self, desktop, name):
-        """The window's (left, top, width, height) in the compositor's photograph, once its
-        count reads back whole, and how sharp it is drawn."""
-        def read():
-            photo, window = desktop.photograph()
-            return window and SECONDS in read_count(photo, window, name) and (photo, window)
+    @staticmethod
+    def standing(desktop, also=lambda photo, window: True):
+        """A probe for wait_for: the photograph and the window's (left, top, width, height) in
+        it, once the window stands where it stood in the photograph before (a compositor may
+        show a window growing, or still moving) and `also` holds."""
+        seen = []
 
-        photo, window = wait_for(f"the count on {name}", read, 30)
+        def probe():
+            photo, window = desktop.photograph()
+            seen[:] = [window] + seen[:1]
+            return window and seen[1:] == [window] and also(photo, window) and (photo, window)
+        return probe
+
+    def shown(self, desktop, name):
+        """The window in the compositor's photograph, once its count reads back whole, and how
+        sharp it is drawn."""
+        photo, window = wait_for(f"the count on {name}", self.standing(
+            desktop, lambda photo, window: SECONDS in read_count(photo, window, name)), 30)
         return window, sharpness(photo, window)
+
+    def drag(self, desktop, window, scale):
+        """Drags the caption bar with the pointer of the Xvfb the compositor is nested in: the
+        caption keeps its active colours while the compositor moves the window, and the window
+        follows the pointer's whole way (to a logical pixel)."""
+        photo, _ = desktop.photograph()
+        colour = caption_contrast(photo, window)[1]
+        x, y = window[0] + window[2] // 2, window[1] + window[3] // 4
+        pointer = lambda *a: subprocess.run(["xdotool", *map(str, a)],  # noqa: E731
+                                            env=desktop.host, check=True)
+        pointer("mousemove", x, y, "sleep", "0.2", "mousedown", "1")
+        for step in range(1, 9):
+            pointer("mousemove", x + 8 * step, y + 6 * step, "sleep", "0.05")
+        moved = (window[0] + 64, window[1] + 48, *window[2:])
+        wait_for("the caption under way", lambda: caption_contrast(
+            desktop.photograph()[0], moved)[1] == colour, 10)
+        pointer("mouseup", "1")
+        desktop.rest_pointer()
+        _, at = wait_for("the window moved", self.standing(desktop), 10)
+        for got, wanted in zip(at, moved):
+            self.assertLessEqual(abs(got - wanted), scale, (at, moved))
 
     def test_x11_at_its_corner_only_where_that_costs_nothing(self):
         for name, make, x_program_open in DESKTOPS:
@@ -68,6 +99,8 @@ class WaylandTest(unittest.TestCase):
                     self.assertIsNone(process.poll())
                     if not x_program_open:  # none started for the program
                         self.assertFalse(desktop.xwayland_running())
+                    if hasattr(desktop, "host"):  # a pointer to drag it with
+                        self.drag(desktop, window, 1 if "fractional" in name else scale)
                     if scale == 1 or "fractional" in name:
                         # (the nested window shows a fractional output at its logical size)
                         continue

@@ -44,6 +44,9 @@ class WaylandSession(Session):
         wait_for("the X server", lambda: subprocess.run(
             ["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=self.env,
             capture_output=True).returncode == 0, 20)
+        # The compositor's X window manager announces itself once it manages windows.
+        wait_for("the X window manager", lambda: "window id" in self.x(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 20)
 
 
 class Weston(WaylandSession):
