@@ -122,8 +122,8 @@ class KWin(Nested):
 
     def __init__(self, width=1024, height=768, scale=1, tz="Asia/Tokyo"):
         require("kwin_wayland", "Xwayland", "Xvfb", "dbus-run-session", "import", "xdotool")
-        self.output = (width, height, scale)
-        super().__init__("kwin", (width * scale, height * scale), tz)
+        self.output, self.scale = (width, height, scale), scale
+        super().__init__("kwin", (round(width * scale), round(height * scale)), tz)
 
     def command(self, program):
         binary = shutil.which("kwin_wayland")
@@ -154,6 +154,7 @@ class Mutter(Nested):
         except OSError:
             self.lazy_xwayland = False
         self.output = (round(width * scale), round(height * scale), scale, fractional)
+        self.scale, self.fractional = scale, fractional
         super().__init__("mutter", (width, height) if fractional else self.output[:2], tz)
 
     def prepare(self):

@@ -4,6 +4,8 @@ see: the compositor leaves X programs at their own scale and its XWayland alread
 else it is a Wayland client, drawn at the output's scale, with nothing of the compositor's
 around it, wherever the compositor puts it."""
 
+import os
+import shutil
 import subprocess
 import unittest
 
@@ -14,31 +16,35 @@ from waiting import wait_for
 from wayland_desktops import Weston
 from window_actions import expected_geometry
 
-# Each desktop as its session has it: the compositor, its output's scale, and whether another X
-# program is open already when the program starts.
+# Each desktop as its session has it: the compositor and its output's scale, whether another X
+# program is open already when the program starts, and whether the program is then an X11
+# client. mutter at 2 lays out in the monitor's own pixels, as GNOME does by default, and leaves
+# X programs at their own scale; KWin and weston stretch them.
 DESKTOPS = [
-    ("weston", lambda: Weston(xwayland=True), True),
-    ("weston", lambda: Weston(xwayland=True), False),
-    ("weston at 2", lambda: Weston(xwayland=True, scale=2), True),
-    ("KWin", lambda: KWin(), True),
-    ("KWin at 2", lambda: KWin(scale=2), True),
-    ("mutter", lambda: Mutter(), True),
-    ("mutter", lambda: Mutter(), False),
-    ("mutter at 2", lambda: Mutter(scale=2), True),
-    ("mutter at 1.5, fractional", lambda: Mutter(scale=1.5, fractional=True), False),
+    ("weston", lambda: Weston(xwayland=True), True, True),
+    ("weston", lambda: Weston(xwayland=True), False, False),
+    ("weston at 2", lambda: Weston(xwayland=True, scale=2), True, False),
+    ("KWin", lambda: KWin(), True, True),
+    ("KWin at 2", lambda: KWin(scale=2), True, False),
+    ("mutter", lambda: Mutter(), True, True),
+    ("mutter", lambda: Mutter(), False, False),
+    ("mutter at 2", lambda: Mutter(scale=2), True, True),
+    ("mutter at 1.5, fractional", lambda: Mutter(scale=1.5, fractional=True), False, False),
 ]
 
 
-def sharpness(photo, box):
-    """How sharp the caption's count is: the mean difference between neighbouring pixels of its
-    grey image, its contrast stretched to the full range (active and inactive colours differ). A
-    window stretched to twice its size has about half that of one drawn there."""
-    x, y, width, height = box
-    return float(subprocess.run(
-        ["convert", photo, "-crop", f"{width * 67 // 115}x{height * 19 // 27}+"
-         f"{x + width * 24 // 115}+{y + height * 4 // 27}", "+repage", "-colorspace", "Gray",
-         "-normalize", "(", "+clone", "-roll", "+1+0", ")", "-compose", "difference", "-composite",
-         "-format", "%[fx:mean]", "info:"], capture_output=True, text=True, check=True).stdout)
+def drawn_alike(one, other):
+    """How many pixels of two windows' photographs, (photo, (left, top, width, height)) each,
+    differ by more than a tenth of their range: none between two drawn at the same scale, a
+    quarter and more where one is stretched from a smaller picture."""
+    crops = []
+    for index, (photo, (x, y, width, height)) in enumerate((one, other)):
+        crops.append(f"{photo}-{index}.png")
+        subprocess.run(["convert", photo, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                        crops[-1]], check=True)
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", *crops, "null:"],
+                            capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
 
 
 class WaylandTest(unittest.TestCase):
@@ -56,11 +62,11 @@ class WaylandTest(unittest.TestCase):
         return probe
 
     def shown(self, desktop, name):
-        """The window in the compositor's photograph, once its count reads back whole, and how
-        sharp it is drawn."""
+        """The compositor's photograph and the window in it, once its count reads back whole
+        (the photograph kept as `name`)."""
         photo, window = wait_for(f"the count on {name}", self.standing(
             desktop, lambda photo, window: SECONDS in read_count(photo, window, name)), 30)
-        return window, sharpness(photo, window)
+        return shutil.copy(photo, os.path.join(desktop.dir, f"{name}.png")), window
 
     def drag(self, desktop, window, scale):
         """Drags the caption bar with the pointer of the Xvfb the compositor is nested in: the
@@ -84,47 +90,46 @@ class WaylandTest(unittest.TestCase):
             self.assertLessEqual(abs(got - wanted), scale, (at, moved))
 
     def test_x11_at_its_corner_only_where_that_costs_nothing(self):
-        for name, make, x_program_open in DESKTOPS:
+        for name, make, x_program_open, on_x11 in DESKTOPS:
             with self.subTest(name, x_program_open=x_program_open), make() as desktop:
-                scale = getattr(desktop, "output", (0, 0, 1))[2]
                 if not x_program_open and not desktop.lazy_xwayland:
                     self.skipTest(f"{name} starts XWayland with itself here")
-                scaled = not x_program_open or name in ("weston at 2", "KWin at 2") \
-                    or "fractional" in name
+                scale, label = desktop.scale, name.replace(" ", "-").replace(",", "")
                 if x_program_open:
                     desktop.connect_x_client(dpi=round(96 * scale))
-                if scaled:
-                    process = desktop.start_on_wayland(MOMENT)
-                    window, sharp = self.shown(desktop, name.replace(" ", "-"))
-                    self.assertIsNone(process.poll())
-                    if not x_program_open:  # none started for the program
-                        self.assertFalse(desktop.xwayland_running())
-                    if hasattr(desktop, "host"):  # a pointer to drag it with
-                        self.drag(desktop, window, 1 if "fractional" in name else scale)
-                    if scale == 1 or "fractional" in name:
-                        # (the nested window shows a fractional output at its logical size)
-                        continue
-                    # Exactly its size at the output's scale, drawn there: as sharp as the
-                    # program is where it is told to run on Wayland.
-                    self.assertEqual(window[2:], expected_geometry(scale)[0][2:])
-                    process.terminate()
-                    process.wait()
-                    wait_for("the window gone", lambda: desktop.photograph()[1] is None)
-                    desktop.start_on_wayland(MOMENT, {"QT_QPA_PLATFORM": "wayland"})
-                    forced, forced_sharp = self.shown(desktop, name.replace(" ", "-") + "-forced")
-                    self.assertEqual(forced[2:], window[2:])
-                    self.assertGreater(sharp, 0.9 * forced_sharp)
-                else:
+                if on_x11:
                     window = desktop.start(fake_time=MOMENT)
                     window.wait_title(SECONDS)
                     screen = tuple(round(side * scale) for side in (1024, 768))
                     window.wait_geometry(expected_geometry(scale, screen)[0])
-                    self.shown(desktop, name.replace(" ", "-"))
+                    self.shown(desktop, label)
+                    continue
+                process = desktop.start_on_wayland(MOMENT)
+                photo, window = self.shown(desktop, label)
+                self.assertIsNone(process.poll())
+                if not x_program_open:  # none started for the program
+                    self.assertFalse(desktop.xwayland_running())
+                logical = getattr(desktop, "fractional", False)  # a nested view of it
+                if hasattr(desktop, "host"):  # a pointer to drag it with
+                    self.drag(desktop, window, 1 if logical else scale)
+                if scale == 1 or logical:
+                    continue
+                # Exactly its size at the output's scale, and drawn there: as the program is
+                # where it is told to run on Wayland.
+                self.assertEqual(window[2:], expected_geometry(scale)[0][2:])
+                process.terminate()
+                process.wait()
+                wait_for("the window gone", lambda: desktop.photograph()[1] is None)
+                desktop.start_on_wayland(MOMENT, {"QT_QPA_PLATFORM": "wayland"})
+                forced = self.shown(desktop, label + "-forced")
+                self.assertEqual(forced[1][2:], window[2:])
+                self.assertLess(drawn_alike((photo, window), forced),
+                                window[2] * window[3] // 100)
 
     def test_runs_on_wayland_where_there_is_no_x_server(self):
         with Weston(xwayland=False) as desktop:
             process = desktop.start_on_wayland(MOMENT)
-            window, _ = self.shown(desktop, "caption-wayland")
+            _, window = self.shown(desktop, "caption-wayland")
             # Exactly its own size, with nothing of the compositor's around it.
             self.assertEqual(window[2:], expected_geometry(1)[0][2:])
             self.assertIsNone(process.poll())

@@ -63,7 +63,7 @@ class Weston(WaylandSession):
         require("weston", *(["Xwayland"] if xwayland else []))
         super().__init__("weston", tz)
         self.width = width * scale
-        self.output = (width, height, scale)
+        self.scale = scale
         config = os.path.join(self.dir, "weston.ini")
         with open(config, "w") as f:
             f.write(f"[core]\nxwayland={str(xwayland).lower()}\n[shell]\n"
