@@ -5,7 +5,7 @@
 
 #include "framed_window.h"
 #include "window_menu.h"
-#include "x11_window_manager.h"
+#include "x11_pointer.h"
 
 namespace countdown::frame {
 void FramedWindow::OpenWindowMenu() {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "x11_image.h"
-#include "x11_window_manager.h"
+#include "x11_quiet_properties.h"
 
 namespace countdown::frame {
 namespace {

@@ -15,7 +15,10 @@
 #include "accessible_frame.h"
 #include "core/once.h"
 #include "screen_twips.h"
-#include "x11_window_manager.h"
+#include "x11_move_resize.h"
+#include "x11_pointer.h"
+#include "x11_size_hints.h"
+#include "x11_window_state.h"
 
 namespace countdown::frame {
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "x11_window_manager.h"
+#include "x11_move_resize.h"
 
 namespace countdown::frame {
 namespace {

@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "x11_window_manager.h"
+#include "x11_move_resize.h"
+#include "x11_pointer.h"
 
 namespace countdown::frame {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "window_words.h"
-#include "x11_window_manager.h"
+#include "x11_window_state.h"
 
 namespace countdown::frame {
 

@@ -1,11 +1,23 @@
 #include "x11_connection.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace countdown::frame::x11 {
+namespace {
+std::vector<Listener>& Listeners() {
+  static std::vector<Listener> listeners;
+  return listeners;
+}
+}  // namespace
+
+bool ListenFromStart(Listener listener) {
+  Listeners().push_back(listener);
+  return true;
+}
 
 Connection* Connection::Get() {
   xcb_connection_t* const x = ToolkitConnection();
@@ -88,108 +100,39 @@ bool Connection::Offers(xcb_atom_t atom) {
 // _NET_SUPPORTING_WM_CHECK and what it offers in _NET_SUPPORTED.
 bool Connection::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
   if (type != "xcb_generic_event_t") return false;
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-    const auto* press = static_cast<const xcb_button_press_event_t*>(message);
-    lastPress = lastPointer = QPoint(press->root_x, press->root_y);
-    return false;
-  }
-  if ((event->response_type & 0x7f) == XCB_MOTION_NOTIFY) {
-    const auto* motion = static_cast<const xcb_motion_notify_event_t*>(message);
-    lastPointer = QPoint(motion->root_x, motion->root_y);
-    return false;
-  }
-  if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
-    // An XInput 2 device event, as the toolkit selects them: root coordinates in 16.16 fixed
-    // point, after the 32 bytes of every event and the sequence number xcb adds.
-    struct DeviceEvent {
-      std::uint8_t response_type, extension;
-      std::uint16_t sequence;
-      std::uint32_t length;
-      std::uint16_t event_type, deviceid;
-      std::uint32_t time, detail, root, event, child, full_sequence;
-      std::int32_t root_x, root_y;
-    };
-    constexpr std::uint16_t kButtonPress = 4, kMotion = 6;
-    const auto* device = static_cast<const DeviceEvent*>(message);
-    if (device->extension != Names().input) return false;
-    if (device->event_type == kButtonPress || device->event_type == kMotion) {
-      lastPointer = QPoint(device->root_x / 65536, device->root_y / 65536);
-      if (device->event_type == kButtonPress) lastPress = lastPointer;
-    }
-    return false;
-  }
-  switch (event->response_type & 0x7f) {
-    case XCB_FOCUS_IN:
-    case XCB_FOCUS_OUT:
-      KeyboardFocusMoved(*static_cast<const xcb_focus_in_event_t*>(message),
-                         (event->response_type & 0x7f) == XCB_FOCUS_IN, event->full_sequence);
-      return false;
-    case XCB_MAP_NOTIFY:
-      Stirred(static_cast<const xcb_map_notify_event_t*>(message)->window);
-      return false;
-    case XCB_UNMAP_NOTIFY:
-      Stirred(static_cast<const xcb_unmap_notify_event_t*>(message)->window);
-      return false;
-    case XCB_REPARENT_NOTIFY:
-      Stirred(static_cast<const xcb_reparent_notify_event_t*>(message)->window);
-      return false;
-    case XCB_CONFIGURE_NOTIFY: {
-      auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
-      if ((event->response_type & 0x80) && configure->above_sibling == kAnnounced) {
-        FillIn(*configure);
-        return false;
-      }
-      if (const auto known = kept.find(configure->window); known != kept.end()) {
-        const QSize size(configure->width, configure->height);
-        // Told once the toolkit has taken the event in: it may be of a size the toolkit's own
-        // logical pixels do not tell from the last.
-        if (known->second.size != size && known->second.context) {
-          QMetaObject::invokeMethod(known->second.context, known->second.resized,
-                                    Qt::QueuedConnection);
-        }
-        known->second.size = size;
-      }
-      Stirred(configure->window);
+  auto* event = static_cast<xcb_generic_event_t*>(message);
+  const std::uint8_t kind = event->response_type & 0x7f;
+  if (kind == XCB_CONFIGURE_NOTIFY && (event->response_type & 0x80) != 0) {
+    auto* configure = static_cast<xcb_configure_notify_event_t*>(message);
+    if (configure->above_sibling == kAnnounced) {
+      FillIn(*configure);
       return false;
     }
-    default:
-      break;
   }
-  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-  const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-  // The toolkit writes its own size hints as it maps the window, and whenever the ratio of device
-  // pixels changes: the window's limits are put back at once.
-  if (change->atom == XCB_ATOM_WM_NORMAL_HINTS && kept.contains(change->window)) {
-    WriteSizeHints(change->window);
-    return false;
+  if (kind == XCB_PROPERTY_NOTIFY) {
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window == root &&
+        (change->atom == Names().supported || change->atom == Names().check)) {
+      supported_.reset();
+    }
   }
-  if (change->window == root &&
-      (change->atom == Names().supported || change->atom == Names().check)) {
-    supported_.reset();
-  }
+  for (const Listener listener : Listeners()) listener(*this, message);
   return false;
 }
 
-// A window manager that carries out a keyboard move takes the keyboard for it, and gives it back
-// when the move ends: the window hears it lose the focus to a grab, then get it back from one.
-// Grabs of the keyboard from before the request (the window's own menu, which asked for the move)
-// are not the window manager's.
-void Connection::KeyboardFocusMoved(const xcb_focus_in_event_t& focus, bool in,
-                                    std::uint32_t sequence) {
-  const auto found = kept.find(focus.event);
-  if (found == kept.end() || !found->second.keyboardMoveSince) return;
-  Kept& window = found->second;
-  if (static_cast<std::int32_t>(sequence - *window.keyboardMoveSince) < 0) return;
-  if (!in && focus.mode == XCB_NOTIFY_MODE_GRAB) {
-    window.keyboardTaken = true;
-  } else if (in && focus.mode == XCB_NOTIFY_MODE_UNGRAB && window.keyboardTaken) {
-    window.keyboardMoveSince.reset();
-    window.keyboardTaken = false;
-    if (window.context) {
-      QMetaObject::invokeMethod(window.context, window.keyboardMoveEnded, Qt::QueuedConnection);
-    }
-  }
+std::uint32_t Connection::AskWindowManager(xcb_window_t window, xcb_atom_t type,
+                                           std::array<std::uint32_t, 5> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  std::copy(data.begin(), data.end(), message.data.data32);
+  const xcb_void_cookie_t sent = xcb_send_event(
+      x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+      reinterpret_cast<const char*>(&message));
+  xcb_flush(x);
+  return sent.sequence;
 }
 
 void Connection::FillIn(xcb_configure_notify_event_t& announcement) {
@@ -206,64 +149,6 @@ void Connection::FillIn(xcb_configure_notify_event_t& announcement) {
     announcement.width = geometry->width;
     announcement.height = geometry->height;
   }
-}
-
-void Connection::WriteSizeHints(xcb_window_t window) {
-  const auto found = kept.find(window);
-  if (found == kept.end() || !found->second.limits) return;
-  const auto [minimum, maximum] = *found->second.limits;
-  // The hints are 18 32-bit fields; the first says which of the others are set. The toolkit's own
-  // are kept but for the limits and the size steps: it asks for sizes in steps of whole logical
-  // pixels, which at a fractional ratio of device pixels reach only some sizes.
-  constexpr std::size_t kFields = 18;
-  constexpr std::uint32_t kMinSize = 1U << 4, kMaxSize = 1U << 5, kResizeIncrement = 1U << 6,
-                          kBaseSize = 1U << 8;
-  std::array<std::uint32_t, kFields> fields{};
-  const Owned<xcb_get_property_reply_t> hints(
-      xcb_get_property_reply(x,
-                             xcb_get_property(x, 0, window, XCB_ATOM_WM_NORMAL_HINTS,
-                                              XCB_ATOM_WM_SIZE_HINTS, 0, kFields),
-                             nullptr),
-      &std::free);
-  if (hints && hints->format == 32) {
-    const auto bytes = std::min<std::size_t>(
-        sizeof fields, static_cast<std::size_t>(xcb_get_property_value_length(hints.get())));
-    std::memcpy(fields.data(), xcb_get_property_value(hints.get()), bytes);
-  }
-  const std::array<std::uint32_t, kFields> toolkits = fields;
-  fields[0] = (fields[0] & ~(kResizeIncrement | kBaseSize)) | kMinSize | kMaxSize;
-  fields[5] = static_cast<std::uint32_t>(minimum.width());
-  fields[6] = static_cast<std::uint32_t>(minimum.height());
-  fields[7] = static_cast<std::uint32_t>(maximum.width());
-  fields[8] = static_cast<std::uint32_t>(maximum.height());
-  if (fields == toolkits) return;
-  xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
-                      XCB_ATOM_WM_SIZE_HINTS, 32, kFields, fields.data());
-  xcb_flush(x);
-}
-
-// A window manager changes a window's state (minimized, maximized, full screen) and frame as it
-// maps, unmaps, reparents, moves or resizes it, though not always before. So from each of these
-// on, the toolkit hears the window's property changes again; and it is told that the state and
-// the frame changed, so that it reads what was changed while it was not listening.
-void Connection::Stirred(xcb_window_t window) {
-  const auto found = quieted.find(window);
-  if (found == quieted.end()) return;
-  Quieted& entry = found->second;
-  entry.stirred = std::chrono::steady_clock::now();
-  if (!entry.quiet) return;
-  entry.quiet = false;
-  xcb_change_window_attributes(x, window, XCB_CW_EVENT_MASK, &entry.listening);
-  for (const xcb_atom_t atom : {Names().wmState, Names().frameExtents}) {
-    xcb_property_notify_event_t notify{};
-    notify.response_type = XCB_PROPERTY_NOTIFY;
-    notify.window = window;
-    notify.atom = atom;
-    notify.time = XCB_CURRENT_TIME;
-    notify.state = XCB_PROPERTY_NEW_VALUE;
-    Send(window, XCB_EVENT_MASK_NO_EVENT, notify);  // to the toolkit alone
-  }
-  xcb_flush(x);
 }
 
 }  // namespace countdown::frame::x11

@@ -1,24 +1,18 @@
-// The toolkit's own X connection, which the frame's X11 parts talk through, and what the frame
-// learns of the X server and the window manager through it. Only for builds with xcb.
+// The toolkit's own X connection, which the frame's X11 features talk through: the atoms they
+// use, asked once; what the window manager offers; and the events the toolkit reads, handed to
+// the features that listen for them before the toolkit sees them. Only for builds with xcb.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QPoint>
-#include <QPointer>
-#include <QSize>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace countdown::frame::x11 {
@@ -34,11 +28,14 @@ inline xcb_connection_t* ToolkitConnection() {
 template <typename Reply>
 using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// The toolkit's X connection and what the frame has learnt of the X server and the window
-// manager through it: the atoms once, and what the window manager offers (_NET_SUPPORTED) until
-// another window manager takes over or the offer changes. It watches the events the
-// toolkit reads for the pointer's last press and place, the reported sizes of the windows asked
-// about, and changes to their size hints.
+class Connection;
+// What a feature does with each event the toolkit reads (an xcb_generic_event_t and what follows
+// it), before the toolkit reads it.
+using Listener = void (*)(Connection&, const void* event);
+// Has `listener` hear the toolkit's events from the connection's start: each feature registers
+// as the program starts (a namespace-scope constant of its own). Returns true.
+bool ListenFromStart(Listener listener);
+
 class Connection final : public QAbstractNativeEventFilter {
  public:
   // Null where the toolkit does not run on X11. The first call asks the server what the frame
@@ -60,42 +57,15 @@ class Connection final : public QAbstractNativeEventFilter {
   };
   const Answers& Names();
 
-  // The windows the frame keeps an eye on, from the first question about them on: their sizes
-  // as the server last reported them, what to call (queued, with `context`) when that changes,
-  // and the limits their size hints hold (see HoldSizeHints).
-  struct Kept {
-    std::optional<QSize> size;
-    QPointer<QObject> context;
-    std::function<void()> resized;
-    std::optional<std::pair<QSize, QSize>> limits;
-    // A keyboard move asked of the window manager: from the request on (its sequence number),
-    // whether the window manager has taken the keyboard for it, and what to call (queued, with
-    // `context`) when it gives the keyboard back.
-    std::optional<std::uint32_t> keyboardMoveSince;
-    bool keyboardTaken = false;
-    std::function<void()> keyboardMoveEnded;
-  };
-  std::map<xcb_window_t, Kept> kept;
-  // Where the pointer's button last went down, and where the pointer last moved over the
-  // toolkit's windows, in root coordinates.
-  std::optional<QPoint> lastPress;
-  std::optional<QPoint> lastPointer;
+  // Sends the window manager a client message of `type` about `window`, as an application
+  // (EWMH); returns the request's sequence number.
+  std::uint32_t AskWindowManager(xcb_window_t window, xcb_atom_t type,
+                                 std::array<std::uint32_t, 5> data);
+  // The source indication of a request to the window manager that comes from an application.
+  static constexpr std::uint32_t kFromApplication = 1;
 
-  // Writes `window`'s size hints with the limits kept for it, and no size steps, where the
-  // toolkit's differ.
-  void WriteSizeHints(xcb_window_t window);
-
-  // The windows whose own property changes the toolkit hears only for a while after they are
-  // mapped, unmapped, reparented, moved or resized (see QuietProperties).
-  struct Quieted {
-    std::uint32_t listening = 0;  // the toolkit's own event mask for the window
-    bool quiet = false;
-    std::chrono::steady_clock::time_point stirred = std::chrono::steady_clock::now();
-  };
-  std::map<xcb_window_t, Quieted> quieted;
-
-  // Marks a ConfigureNotify of the frame's own (AnnounceGeometry) that the connection fills in
-  // with the window's place and size as it arrives: an X server gives no window this number.
+  // Marks a ConfigureNotify of the frame's own that the connection fills in with the window's
+  // place and size as it arrives (see AnnounceGeometry): an X server gives no window this number.
   static constexpr xcb_window_t kAnnounced = 0xffffffff;
 
   // Sends `event` to `window` as the server would send it: to the clients that selected `mask`
@@ -117,9 +87,7 @@ class Connection final : public QAbstractNativeEventFilter {
     std::array<xcb_intern_atom_cookie_t, 3> sized;
     xcb_query_extension_cookie_t input;
   };
-  void KeyboardFocusMoved(const xcb_focus_in_event_t& focus, bool in, std::uint32_t sequence);
-  void Stirred(xcb_window_t window);
-  // Fills in an announcement of `window`'s place and size with the server's.
+  // Fills in an announcement of a window's place and size with the server's.
   void FillIn(xcb_configure_notify_event_t& announcement);
   static Questions Ask(xcb_connection_t* x);
   explicit Connection(xcb_connection_t* connection);

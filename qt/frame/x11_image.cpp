@@ -1,6 +1,5 @@
 #include "x11_image.h"
 
-#ifdef COUNTDOWN_WITH_XCB
 #include <xcb/xcb.h>
 
 #include <bit>
@@ -116,12 +115,3 @@ bool PutImage(WId window, const QImage& image, QRect part) {
 }
 
 }  // namespace countdown::frame::x11
-
-#else
-
-namespace countdown::frame::x11 {
-QImage::Format ImageFormat(WId) { return QImage::Format_Invalid; }
-bool PutImage(WId, const QImage&, QRect) { return false; }
-}  // namespace countdown::frame::x11
-
-#endif
