@@ -47,7 +47,8 @@ void FramedWindow::paintEvent(QPaintEvent* event) {
   if (!title.contains(event->rect())) {
     // Exposed, activated or resized: by now the window manager has placed the window.
     if (geometry_.Placing()) {
-      QMetaObject::invokeMethod(this, &FramedWindow::TakePositionFromX11, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { geometry_.Moved(); }, Qt::QueuedConnection);
     }
     painter.fillRect(rect(), colours.button());
     qDrawWinPanel(&painter, rect(), colours, false);

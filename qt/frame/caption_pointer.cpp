@@ -37,7 +37,7 @@ void FramedWindow::mousePressEvent(QMouseEvent* event) {
     case Area::Caption:
     case Area::LowerEdge:
       pointerDrag_->Begin(area == Area::LowerEdge,
-                          x11::LastPress().value_or(ToDevice(event->globalPosition())),
+                          x11::LastPress().value_or(geometry_.ToDevice(event->globalPosition())),
                           QRect(DevicePosition(), DeviceSize()));
       break;
     case Area::None:
@@ -72,7 +72,7 @@ void FramedWindow::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (pointerDrag_->Active()) {
-    pointerDrag_->Move(x11::LastPointer().value_or(ToDevice(event->globalPosition())),
+    pointerDrag_->Move(x11::LastPointer().value_or(geometry_.ToDevice(event->globalPosition())),
                        event->timestamp());
   }
 }

@@ -19,7 +19,7 @@
 #include "caption_colours.h"
 #include "caption_title.h"
 #include "core/frame_layout.h"
-#include "device_geometry.h"
+#include "frame_geometry.h"
 #include "keyboard_move.h"
 #include "pointer_drag.h"
 
@@ -47,28 +47,26 @@ class FramedWindow : public QWidget {
   // while it changes and the font changes only with its length.
   const QFont& CaptionFont() const { return title_.Font(); }
 
-  // The window's place and size in device pixels, the screen's own. Qt's geometry is in logical
-  // pixels, which at a fractional ratio (1.25, 1.5, 1.75) reach only some device pixels; on X11
-  // these reach every one.
-  QPoint DevicePosition() const;
-  QSize DeviceSize() const;
-  void MoveTo(QPoint devicePosition);
-  void ResizeTo(QSize deviceSize);
+  // The window's place and size in device pixels, the screen's own (see FrameGeometry).
+  QPoint DevicePosition() const { return geometry_.DevicePosition(); }
+  QSize DeviceSize() const { return geometry_.DeviceSize(); }
+  void MoveTo(QPoint devicePosition) { geometry_.MoveTo(devicePosition); }
+  void ResizeTo(QSize deviceSize) { geometry_.ResizeTo(deviceSize); }
   // The resolution of the monitor the window is on, in device pixels to the inch.
-  double DeviceDpi() const;
+  double DeviceDpi() const { return geometry_.DeviceDpi(); }
 
   // The window is to be `size`, and a drag of its edges to keep between `minimum` and `maximum`,
   // in the device pixels of the monitor it is on. The frame makes the window manager hold that
   // (see DeviceGeometry): the window asks for it again each time its size or its monitor changes,
   // from Resized().
-  void Hold(QSize size, QSize minimum, QSize maximum);
+  void Hold(QSize size, QSize minimum, QSize maximum) { geometry_.Hold(size, minimum, maximum); }
   // Whether the size the window has is its own on this monitor, for its rules to judge: not the
   // last monitor's, nor the window manager's before it has shown the window.
-  bool SizeIsOwn() const { return geometry_.IsOwn(DeviceDpi()); }
+  bool SizeIsOwn() const { return geometry_.SizeIsOwn(); }
   // Whether the window manager has the window minimized, maximized or full screen, and with that
   // its size: as the toolkit knows, or, where the window is larger than a drag could make it, as
   // the window manager says now (the toolkit may hear of the state only after the new size).
-  bool SizedByWindowManager() const;
+  bool SizedByWindowManager() const { return geometry_.SizedByWindowManager(); }
 
   // The window menu (Move, Minimize, Always on Top, Close, in the user's language), opened under
   // the caption bar's icon as from the keyboard (Alt+Space, Shift+F10, the Menu key): with its
@@ -116,14 +114,9 @@ class FramedWindow : public QWidget {
   bool FitCaptionFont();
   // The caption bar's colours now: from the palette, active or not.
   CaptionColours Colours() const;
-  void TakePositionFromX11();
   void LayOutClientArea();
-  // Between Qt's global logical pixels and the screen's device pixels: Qt keeps each screen's
-  // corner where the screen has it, and measures in logical pixels from there.
-  QPoint ToDevice(QPointF global) const;
-  QPoint ToLogical(QPoint device) const;
+  // The window's size or monitor may have changed: the size rules judge what is new.
   void SizeChanged();
-  void AskForWanted();
 
   QWidget* const client_;
   frame_layout::Metrics metrics_;
@@ -135,8 +128,7 @@ class FramedWindow : public QWidget {
     CaptionColours colours;
   };
   mutable std::optional<ColoursFor> colours_;
-  DeviceGeometry geometry_;
-  std::pair<QSize, QSize> limits_;  // the smallest and largest size held, in device pixels
+  FrameGeometry geometry_;
   Area hovered_ = Area::None;
   KeyboardMove* const keyboardMove_;
 
