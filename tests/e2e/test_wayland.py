@@ -5,13 +5,16 @@ else it is a Wayland client, drawn at the output's scale, with nothing of the co
 around it, wherever the compositor puts it."""
 
 import os
+import re
 import shutil
 import subprocess
 import unittest
+from pathlib import Path
 
 from nested_compositors import KWin, Mutter
 from oracle import MOMENT, SECONDS
 from photographs import caption_contrast, read_count
+from session import REPORTED_ERROR
 from waiting import wait_for
 from wayland_desktops import Weston
 from window_actions import expected_geometry
@@ -68,16 +71,19 @@ class WaylandTest(unittest.TestCase):
             desktop, lambda photo, window: SECONDS in read_count(photo, window, name)), 30)
         return shutil.copy(photo, os.path.join(desktop.dir, f"{name}.png")), window
 
-    def drag(self, desktop, window, scale):
+    def drag(self, desktop, window, scale, log):
         """Drags the caption bar with the pointer of the Xvfb the compositor is nested in: the
         caption keeps its active colours while the compositor moves the window, and the window
-        follows the pointer's whole way (to a logical pixel)."""
+        follows the pointer's whole way (to a logical pixel) from the moment the program has
+        asked the compositor to move it (as its Wayland log says: a hand rests that long)."""
         photo, _ = desktop.photograph()
         colour = caption_contrast(photo, window)[1]
         x, y = window[0] + window[2] // 2, window[1] + window[3] // 4
         pointer = lambda *a: subprocess.run(["xdotool", *map(str, a)],  # noqa: E731
                                             env=desktop.host, check=True)
         pointer("mousemove", x, y, "sleep", "0.2", "mousedown", "1")
+        wait_for("the program's request to move", lambda: re.search(
+            r"-> xdg_toplevel@\d+\.move\(", Path(log).read_text()), 10)
         for step in range(1, 9):
             pointer("mousemove", x + 8 * step, y + 6 * step, "sleep", "0.05")
         moved = (window[0] + 64, window[1] + 48, *window[2:])
@@ -104,14 +110,17 @@ class WaylandTest(unittest.TestCase):
                     window.wait_geometry(expected_geometry(scale, screen)[0])
                     self.shown(desktop, label)
                     continue
-                process = desktop.start_on_wayland(MOMENT)
+                log = os.path.join(desktop.dir, "wayland.log")
+                process = desktop.start_on_wayland(MOMENT, {"WAYLAND_DEBUG": "1"}, log)
                 photo, window = self.shown(desktop, label)
                 self.assertIsNone(process.poll())
                 if not x_program_open:  # none started for the program
                     self.assertFalse(desktop.xwayland_running())
                 logical = getattr(desktop, "fractional", False)  # a nested view of it
                 if hasattr(desktop, "host"):  # a pointer to drag it with
-                    self.drag(desktop, window, 1 if logical else scale)
+                    self.drag(desktop, window, 1 if logical else scale, log)
+                with open(log) as f:
+                    self.assertEqual([line for line in f if REPORTED_ERROR.search(line)], [])
                 if scale == 1 or logical:
                     continue
                 # Exactly its size at the output's scale, and drawn there: as the program is

@@ -2,6 +2,7 @@
 window manager: weston (with XWayland or without) and the tiling sway; KWin's and GNOME's
 compositors are in nested_compositors.py."""
 
+import contextlib
 import glob
 import os
 import re
@@ -17,11 +18,14 @@ class WaylandSession(Session):
     """What the Wayland desktops share: the program started as the desktop would start it, and
     the compositor's XWayland, which may start only once an X client connects."""
 
-    def start_on_wayland(self, fake_time, env=None):
-        """Starts the program on a frozen clock, found by its caption in photographs."""
+    def start_on_wayland(self, fake_time, env=None, log=None):
+        """Starts the program on a frozen clock, found by its caption in photographs; with
+        `log`, what it writes to standard error goes to that file."""
         self.clock.set(fake_time)
-        return self.spawn([self.program], env=dict(self.env, **self.clock.env, **(env or {})),
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        with open(log, "w") if log else contextlib.nullcontext(subprocess.PIPE) as errors:
+            return self.spawn([self.program],
+                              env=dict(self.env, **self.clock.env, **(env or {})),
+                              stdout=subprocess.PIPE, stderr=errors, text=True)
 
     def xwayland_running(self):
         """Whether an XWayland serves this desktop's X display."""
