@@ -4,7 +4,8 @@
 // window's own, for its size rules to judge. Any other size that differs from the one wanted (the
 // window manager's before it has shown the window, the last monitor's after a move to a monitor of
 // another resolution) is asked to become the one wanted, once the pointer has let go of the window.
-// Plain values: the frame feeds it what the windowing system says and carries out what it asks.
+// Plain values: the frame's geometry feeds it what the windowing system says and carries out what
+// it asks.
 #pragma once
 
 #include <QPoint>
@@ -56,10 +57,6 @@ class DeviceGeometry {
   // be placing it.
   bool Placing() const { return placing_; }
 
-  // A place asked for before the native window exists, to be set to the pixel once it does.
-  void Park(std::optional<QPoint> position) { parked_ = position; }
-  std::optional<QPoint> TakeParked() { return std::exchange(parked_, std::nullopt); }
-
   // Whether to tell the toolkit where the window stands and how large it is: while the window
   // manager places the window, it may move it without a word (openbox), so the toolkit believes
   // it at `believed` where it stands at `real`.
@@ -100,7 +97,6 @@ class DeviceGeometry {
     double dpi;
   };
   std::optional<Carried> carried_;
-  std::optional<QPoint> parked_;
   std::optional<QPoint> announced_;
   std::optional<std::pair<QSizeF, QSize>> misbelief_;  // the last told, and the size reported
   bool shown_ = false;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 #include "screen_twips.h"
 #include "x11_move_resize.h"
@@ -44,7 +45,7 @@ void FrameGeometry::MoveTo(QPoint devicePosition) {
   // by some window managers as they like (weston's for X11 windows).
   const QPoint logical = ToLogical(devicePosition);
   window_.move(logical);
-  sizes_.Park(ToDevice(logical) == devicePosition ? std::nullopt : std::optional(devicePosition));
+  parked_ = ToDevice(logical) == devicePosition ? std::nullopt : std::optional(devicePosition);
 }
 
 void FrameGeometry::ResizeTo(QSize deviceSize) {
@@ -116,7 +117,7 @@ void FrameGeometry::Created(std::function<void()> sizeChanged) {
   // the toolkit maps it with starting their steps from the smallest size (the toolkit takes a
   // base size only once the native window exists).
   x11::WatchSize(window_.winId(), &window_, std::move(sizeChanged));
-  if (const std::optional<QPoint> parked = sizes_.TakeParked()) {
+  if (const std::optional<QPoint> parked = std::exchange(parked_, std::nullopt)) {
     x11::Configure(window_.winId(), *parked, {});
   }
   window_.windowHandle()->setBaseSize(window_.baseSize());

@@ -66,6 +66,8 @@ class FrameGeometry {
   QWidget& window_;
   DeviceGeometry sizes_;
   std::pair<QSize, QSize> limits_;  // the smallest and largest size held, in device pixels
+  // A place asked for before the native window exists, to be set to the pixel once it does.
+  std::optional<QPoint> parked_;
   // The size, resolution and ownership the size rules last judged.
   std::optional<std::tuple<QSize, double, bool>> judged_;
 };
