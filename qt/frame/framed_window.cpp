@@ -1,24 +1,14 @@
 #include "framed_window.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
-#include <algorithm>
-#include <optional>
-#include <utility>
-
 #include "accessible_frame.h"
 #include "core/once.h"
-#include "screen_twips.h"
-#include "x11_move_resize.h"
 #include "x11_pointer.h"
-#include "x11_size_hints.h"
-#include "x11_window_state.h"
 
 namespace countdown::frame {
 
