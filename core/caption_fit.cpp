@@ -11,21 +11,25 @@ std::string ShapeOf(std::string_view title) {
   return shape;
 }
 
+double WidestWidth(std::string_view shape, const Face& face, const Measure& measure) {
+  char widest = '0';
+  double widestWidth = measure(face, std::string_view(&widest, 1));
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (const double w = measure(face, std::string_view(&digit, 1)); w > widestWidth) {
+      widest = digit;
+      widestWidth = w;
+    }
+  }
+  std::string text(shape);
+  std::replace(text.begin(), text.end(), '0', widest);
+  return measure(face, text);
+}
+
 Face Fit(std::string_view shape, double room, const std::function<int()>& ownPixelSize,
          const Measure& measure) {
   // Each digit as the face's widest, so that no count of this shape is wider than what is fitted.
   const auto width = [&shape, &measure](const Face& face) {
-    char widest = '0';
-    double widestWidth = measure(face, std::string_view(&widest, 1));
-    for (char digit = '1'; digit <= '9'; ++digit) {
-      if (const double w = measure(face, std::string_view(&digit, 1)); w > widestWidth) {
-        widest = digit;
-        widestWidth = w;
-      }
-    }
-    std::string text(shape);
-    std::replace(text.begin(), text.end(), '0', widest);
-    return measure(face, text);
+    return WidestWidth(shape, face, measure);
   };
   Face face;
   for (const int stretch : {100, kCondensed}) {

@@ -27,6 +27,10 @@ using Measure = std::function<double(const Face& face, std::string_view text)>;
 // its size while it changes.
 std::string ShapeOf(std::string_view title);
 
+// How wide `shape` (a text whose digits are all 0) is drawn in `face` with each digit as the
+// face's widest.
+double WidestWidth(std::string_view shape, const Face& face, const Measure& measure);
+
 // The face in which `shape` (a text whose digits are all 0) fits in `room` pixels with each digit
 // drawn as the face's widest: the title font's own where it fits, then narrowed, then narrowed
 // and smaller, down to 1 pixel. `ownPixelSize` gives the title font's own size, asked for only

@@ -1,5 +1,8 @@
 // The window's own frame on Qt's offscreen platform: the caption's font fitted to the count, its
 // colours, the caption bar's drags and buttons, the window menu and the move by the arrow keys.
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -17,12 +20,55 @@
 
 #include "window_fixture.h"
 
+// Every listing of fonts the toolkit asks fontconfig for, counted on its way there.
+namespace {
+int fontListings = 0;
+}  // namespace
+extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectSet* objects) {
+  ++fontListings;
+  using List = FcFontSet* (*)(FcConfig*, FcPattern*, FcObjectSet*);
+  static const auto next = reinterpret_cast<List>(dlsym(RTLD_NEXT, "FcFontList"));
+  return next(config, pattern, objects);
+}
+
+namespace {
+// The pixels of `image` at least half way from `background` to `text`: what the eye takes for
+// the text's ink.
+QRect InkOf(const QImage& image, QColor background, QColor text) {
+  const auto distance = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (2 * distance(image.pixelColor(x, y), background) >= distance(text, background))
+        ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+}  // namespace
+
 class FrameTest : public WindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { speakEnglish(); }
   void init() { resetClock(); }
+
+  // First, while no font has been looked up in this process: the count is measured and drawn
+  // from its face's file alone, without the toolkit listing every font on the system.
+  void countDrawnWithoutListingFonts() {
+    fMain window(clock());
+    QVERIFY(loadAndShow(window));
+    const QImage caption = window.grab(window.TitleRect()).toImage();
+    QVERIFY(caption.pixelColor(caption.rect().center()) != QColor());
+    QCOMPARE(fontListings, 0);
+    // The count is what would have listed them.
+    QVERIFY(!QFontDatabase::families().isEmpty());
+    QVERIFY(fontListings > 0);
+  }
 
   void captionShowsTheCountWholeAndLarge_data() {
     QTest::addColumn<QString>("count");
@@ -70,7 +116,8 @@ class FrameTest : public WindowFixture {
     } else {
       QCOMPARE(font.stretch(), int(QFont::Condensed));
     }
-    // Drawn as its text would be, pixel for pixel, though its glyphs were laid out ahead.
+    // Drawn as its text would be, though its glyphs were laid out ahead: pixel for pixel in the
+    // title font's own width; narrowed, its ink where the text's is, to a pixel.
     const QImage drawn = window.grab(window.TitleRect()).toImage();
     const countdown::frame::CaptionColours colours =
         countdown::frame::CaptionColoursOf(window.palette(), window.isActiveWindow());
@@ -84,7 +131,25 @@ class FrameTest : public WindowFixture {
     painter.drawText(QRectF(QPointF(), text.deviceIndependentSize()),
                      Qt::AlignLeft | Qt::AlignVCenter, count);
     painter.end();
-    QCOMPARE(drawn, text);
+    if (font.stretch() == QFont::Unstretched) {
+      QCOMPARE(drawn, text);
+    } else {
+      const QRect ink = InkOf(drawn, colours.background, colours.text);
+      const QRect textInk = InkOf(text, colours.background, colours.text);
+      QVERIFY2(!ink.isEmpty() && std::abs(ink.top() - textInk.top()) <= 1 &&
+                   std::abs(ink.bottom() - textInk.bottom()) <= 1 &&
+                   std::abs(ink.left() - textInk.left()) <= 1 &&
+                   std::abs(ink.right() - textInk.right()) <= 1,
+               qPrintable(QStringLiteral("ink %1,%2 %3x%4, text's %5,%6 %7x%8")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(textInk.x())
+                              .arg(textInk.y())
+                              .arg(textInk.width())
+                              .arg(textInk.height())));
+    }
   }
 
   void captionTextReadsInEveryPalette_data() {

@@ -3,13 +3,18 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <QVector>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "matched_face.h"
+
+class QPainter;
 class QPaintDevice;
 
 namespace countdown::frame {
@@ -27,13 +32,18 @@ QFont FitToRoom(QFont font, const std::string& shape, int room, const QPaintDevi
 class CountGlyphs {
  public:
   CountGlyphs() = default;
+  // Laid out by the toolkit in `font`.
   CountGlyphs(const QFont& font, const QPaintDevice* device);
+  // Read from `face` alone.
+  explicit CountGlyphs(const MatchedFace& face);
 
-  // `text` as glyphs whose baseline starts at (0, 0), leaving out those that draw nothing at
-  // `from` or right of it; empty where `text` has another character or the font lacks one of
-  // them.
-  std::optional<QGlyphRun> Run(const QString& text,
-                               qreal from = -std::numeric_limits<qreal>::infinity()) const;
+  // Draws `text` with its baseline starting at `origin`, leaving out the glyphs that draw nothing
+  // at `from` (from `origin`) or right of it; false, drawing nothing, where `text` has another
+  // character or the font lacks one of them.
+  bool Draw(QPainter& painter, QPointF origin, const QString& text,
+            qreal from = -std::numeric_limits<qreal>::infinity()) const;
+  // Whether the font has every digit and the minus sign.
+  bool Drawable() const { return !glyph_.isEmpty(); }
   // Where, from the start of `text`, its characters from `index` on begin to draw: their glyphs
   // draw nothing left of it. Empty where `text` has another character before `index`.
   std::optional<qreal> InkFrom(const QString& text, qsizetype index) const;
@@ -43,13 +53,29 @@ class CountGlyphs {
 
  private:
   QRawFont font_;
+  qreal narrowing_ = 1;     // the part of the glyphs' own width they are drawn at
   QVector<quint32> glyph_;  // in the order of kCharacters
-  QVector<qreal> advance_;
-  // The farthest any glyph's outline reaches left of its origin and right of it.
+  QVector<qreal> advance_;  // as drawn, narrowed
+  // The farthest any glyph's outline reaches left of its origin and right of it, as drawn.
   qreal inkLeft_ = 0;
   qreal inkRight_ = 0;
   qreal ascent_ = 0;
   qreal descent_ = 0;
 };
+
+// The desktop's title font, in bold.
+QFont TitleFont();
+// `font`'s own size in pixels on `device`.
+qreal OwnPixelSize(const QFont& font, const QPaintDevice* device);
+// `font`'s files at its own width and narrowed, matched on a thread of their own.
+FilesAhead MatchAhead(const QFont& font, const QPaintDevice* device);
+
+// The fit FitToRoom makes, measured in the faces fontconfig matches and read from their files,
+// without the toolkit's font database: the font, and the count's glyphs laid out in it. Empty
+// where a face cannot be matched so.
+std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
+                                                           const std::string& shape, int room,
+                                                           const QPaintDevice* device,
+                                                           FilesAhead& files);
 
 }  // namespace countdown::frame

@@ -1,12 +1,12 @@
 #include "caption_title.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "x11_image.h"
@@ -26,14 +26,23 @@ QRect DeviceInterior(QRect rect, qreal ratio) {
 
 }  // namespace
 
+CaptionTitle::CaptionTitle(QWidget& window)
+    : window_(window), titleFont_(TitleFont()), files_(MatchAhead(*titleFont_, &window)) {}
+
 bool CaptionTitle::Fit(QRect room, const QString& title) {
   if (deferred_) return false;
   FittedFor wanted{room.width(), ShapeOf(title), window_.devicePixelRatio()};
   if (fittedFor_ == wanted) return false;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  font.setBold(true);
-  font_ = FitToRoom(font, wanted.shape, wanted.room, &window_);
-  glyphs_ = CountGlyphs(font_, &window_);
+  if (!titleFont_) titleFont_ = TitleFont();
+  const QFont& font = *titleFont_;
+  // From the faces' own files where fontconfig can match them, so that the count is on screen
+  // before the toolkit lists every font on the system; otherwise by the toolkit.
+  if (auto fitted = FitFaceToRoom(font, wanted.shape, wanted.room, &window_, files_)) {
+    std::tie(font_, glyphs_) = std::move(*fitted);
+  } else {
+    font_ = FitToRoom(font, wanted.shape, wanted.room, &window_);
+    glyphs_ = CountGlyphs(font_, &window_);
+  }
   fittedFor_ = std::move(wanted);
   return true;
 }
@@ -56,12 +65,9 @@ void CaptionTitle::Paint(QPainter& painter, QRect room, const CaptionColours& co
   // clip, those that draw nothing inside it are left out.
   const qreal from = painter.hasClipping() ? painter.clipBoundingRect().left() - room.left()
                                            : -std::numeric_limits<qreal>::infinity();
-  if (const std::optional<QGlyphRun> glyphs = glyphs_.Run(title, from)) {
-    const qreal height = glyphs_.Ascent() + glyphs_.Descent();
-    const qreal baseline = room.top() + (room.height() - height) / 2 + glyphs_.Ascent();
-    painter.drawGlyphRun(QPointF(room.left(), baseline), *glyphs);
-    return;
-  }
+  const qreal height = glyphs_.Ascent() + glyphs_.Descent();
+  const qreal baseline = room.top() + (room.height() - height) / 2 + glyphs_.Ascent();
+  if (glyphs_.Draw(painter, QPointF(room.left(), baseline), title, from)) return;
   painter.setFont(font_);
   painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title);
 }

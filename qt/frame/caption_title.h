@@ -19,7 +19,8 @@ namespace countdown::frame {
 
 class CaptionTitle {
  public:
-  explicit CaptionTitle(QWidget& window) : window_(window) {}
+  // The title font's files are looked up while the window is built.
+  explicit CaptionTitle(QWidget& window);
 
   // The desktop's title font in bold where the title fits its room, otherwise narrower, and only
   // then smaller, so that it is always shown whole. Digits count as the font's widest, so that a
@@ -30,10 +31,13 @@ class CaptionTitle {
   // font changed, and with it the whole title is to be painted again. Nothing until Ready().
   bool Fit(QRect room, const QString& title);
   // The desktop's fonts, or the monitor, changed: the next Fit measures again.
-  void Forget() { fittedFor_.reset(); }
+  void Forget() {
+    fittedFor_.reset();
+    titleFont_.reset();
+  }
   // The window is on its way to the screen, and the font may be fitted: until then what it is
-  // fitted to changes several times while the window is set up, and measuring fonts first loads
-  // the font database. True the first time.
+  // fitted to changes several times while the window is set up, and each fit reads faces from
+  // their files. True the first time.
   bool Ready();
   // Whether `title` has the shape the font was fitted for (a count of the same length).
   bool Fits(const QString& title) const;
@@ -55,6 +59,8 @@ class CaptionTitle {
 
  private:
   QWidget& window_;
+  std::optional<QFont> titleFont_;  // the desktop's, in bold; empty when it may have changed
+  FilesAhead files_;
   QFont font_;
   CountGlyphs glyphs_;  // in the font
   // What the font was fitted for: the room, the title with every digit as 0, the ratio of device
