@@ -26,8 +26,10 @@ QRect DeviceInterior(QRect rect, qreal ratio) {
 
 }  // namespace
 
-CaptionTitle::CaptionTitle(QWidget& window)
-    : window_(window), titleFont_(TitleFont()), files_(MatchAhead(*titleFont_, &window)) {}
+void CaptionTitle::LookUpAhead() {
+  titleFont_ = TitleFont();
+  files_ = MatchAhead(*titleFont_, &window_);
+}
 
 bool CaptionTitle::Fit(QRect room, const QString& title) {
   if (deferred_) return false;

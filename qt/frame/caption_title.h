@@ -19,8 +19,10 @@ namespace countdown::frame {
 
 class CaptionTitle {
  public:
-  // The title font's files are looked up while the window is built.
-  explicit CaptionTitle(QWidget& window);
+  explicit CaptionTitle(QWidget& window) : window_(window) {}
+
+  // Looks the title font's files up on a thread of their own while the window is built.
+  void LookUpAhead();
 
   // The desktop's title font in bold where the title fits its room, otherwise narrower, and only
   // then smaller, so that it is always shown whole. Digits count as the font's widest, so that a

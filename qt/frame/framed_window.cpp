@@ -28,6 +28,11 @@ FramedWindow::FramedWindow()
                                         }})) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
   Once([] { InstallAccessibility(); });
+  // The toolkit connects to D-Bus the first time it is asked whether a screen reader listens,
+  // and starts a bus in a process of its own where there is none. Asked now, before the title's
+  // thread starts: no process is started while it runs.
+  QAccessible::isActive();
+  title_.LookUpAhead();
   x11::AskAhead();  // answered while the window is built
   // No decoration from the window manager; it still places, stacks, focuses and minimizes the
   // window, and moves and resizes it when asked to.
