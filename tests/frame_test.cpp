@@ -156,18 +156,22 @@ class FrameTest : public WindowFixture {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("active");
     QTest::addColumn<QColor>("text");
-    const auto palette = [](QColor caption, QColor captionText, QColor texts, QColor bright) {
+    // Every colour the caption uses differs between the groups, by a shade the eye cannot tell:
+    // one group's taken for the other's is seen.
+    const auto inactive = [](QColor c) { return QColor(c.red(), c.green(), c.blue() ^ 1); };
+    const auto palette = [inactive](QColor caption, QColor captionText, QColor texts,
+                                    QColor bright) {
       QPalette p;
       for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        // The groups' own shades, so that one taken for the other is seen.
+        const auto shade = [&](QColor c) { return group == QPalette::Active ? c : inactive(c); };
         p.setColor(group, QPalette::Highlight,
                    group == QPalette::Active ? caption : caption.darker(130));
-        p.setColor(group, QPalette::Button, caption.lighter(115));
-        p.setColor(group, QPalette::HighlightedText, captionText);
-        p.setColor(group, QPalette::WindowText, captionText);
-        p.setColor(group, QPalette::Text, texts);
-        p.setColor(group, QPalette::ButtonText, texts);
-        p.setColor(group, QPalette::BrightText, bright);
+        p.setColor(group, QPalette::Button, shade(caption.lighter(115)));
+        p.setColor(group, QPalette::HighlightedText, shade(captionText));
+        p.setColor(group, QPalette::WindowText, shade(captionText));
+        p.setColor(group, QPalette::Text, shade(texts));
+        p.setColor(group, QPalette::ButtonText, shade(texts));
+        p.setColor(group, QPalette::BrightText, shade(bright));
       }
       return p;
     };
@@ -179,7 +183,9 @@ class FrameTest : public WindowFixture {
         << palette(QColor(48, 140, 198), Qt::white, Qt::black, Qt::white) << true
         << QColor(Qt::black);
     QTest::newRow("inactive, on a dark caption")
-        << palette(QColor(43, 47, 51), QColor(35, 38, 41), light, grey) << false << light;
+        << palette(QColor(43, 47, 51), QColor(35, 38, 41), light, grey) << false << inactive(light);
+    QTest::newRow("inactive, its own pair")
+        << palette(QColor(0, 0, 128), cream, Qt::black, Qt::black) << false << inactive(cream);
     QTest::newRow("none of its colours reads")
         << palette(QColor(119, 119, 119), grey, grey, grey) << true << QColor(Qt::black);
   }
@@ -248,6 +254,8 @@ class FrameTest : public WindowFixture {
     QTest::addColumn<int>("entry");  // the key that picks it
     QTest::newRow("click on the icon, Minimize") << QStringLiteral("icon") << int(Qt::Key_N);
     QTest::newRow("right click, Close") << QStringLiteral("right click") << int(Qt::Key_C);
+    QTest::newRow("right click on the icon, Close")
+        << QStringLiteral("right click on the icon") << int(Qt::Key_C);
     QTest::newRow("Alt+Space, Minimize") << QStringLiteral("Alt+Space") << int(Qt::Key_N);
     QTest::newRow("Shift+F10, Close") << QStringLiteral("Shift+F10") << int(Qt::Key_C);
     QTest::newRow("Menu key, Minimize") << QStringLiteral("Menu") << int(Qt::Key_N);
@@ -274,6 +282,8 @@ class FrameTest : public WindowFixture {
       QTest::mouseClick(&window, Qt::LeftButton, {}, window.IconRect().center());
     } else if (opening == QLatin1String("right click")) {
       QTest::mouseClick(&window, Qt::RightButton, {}, window.TitleRect().center());
+    } else if (opening == QLatin1String("right click on the icon")) {
+      QTest::mouseClick(&window, Qt::RightButton, {}, window.IconRect().center());
     } else if (opening == QLatin1String("Shift+F10")) {
       QTest::keyClick(window.Combo, Qt::Key_F10, Qt::ShiftModifier);
     } else if (opening == QLatin1String("Menu")) {
@@ -285,8 +295,7 @@ class FrameTest : public WindowFixture {
     QCOMPARE(entries, QStringList({QStringLiteral("&Move"), QStringLiteral("Mi&nimize"),
                                    QStringLiteral("&Close")}));
     // Opened from the keyboard, at its first item; by the mouse, at none.
-    const bool byMouse =
-        opening == QLatin1String("icon") || opening == QLatin1String("right click");
+    const bool byMouse = opening == QLatin1String("icon") || opening.startsWith(u"right click");
     QCOMPARE(highlighted, byMouse ? QString() : entries.first());
     if (entry == Qt::Key_N) {
       QTRY_VERIFY(window.isMinimized());
@@ -295,27 +304,32 @@ class FrameTest : public WindowFixture {
     }
   }
 
+  // Run at Qt's scale factor 1.25 too (frame_test_at_1.25): a step of 10 pixels at 96 dpi is 13
+  // device pixels there.
   void arrowKeysMoveTheWindowAfterMove() {
     fMain window(clock());
     QVERIFY(loadAndShow(window));
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    const QPoint start = window.pos();
+    const int step = qRound(10 * window.devicePixelRatio());
+    const QPoint start = window.DevicePosition();
     window.MoveByKeyboard();
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
       QTest::keyClick(window.Combo, key);
     }
-    QTRY_COMPARE(window.pos(), start + QPoint(20, 10));
+    QTRY_COMPARE(window.DevicePosition(), start + QPoint(2 * step, step));
     QTest::keyClick(window.Combo, Qt::Key_Return);
-    // Ended: the keys pick units again.
+    // Ended: the keys pick units again, Down and Up alike.
     QTest::keyClick(window.Combo, Qt::Key_Down);
+    QTest::keyClick(window.Combo, Qt::Key_Down);
+    QTest::keyClick(window.Combo, Qt::Key_Up);
     QCOMPARE(window.Combo->currentIndex(), 1);
-    QCOMPARE(window.pos(), start + QPoint(20, 10));
+    QCOMPARE(window.DevicePosition(), start + QPoint(2 * step, step));
     // Escape puts the window back where the move began.
     window.MoveByKeyboard();
     QTest::keyClick(window.Combo, Qt::Key_Left);
-    QTRY_COMPARE(window.pos(), start + QPoint(10, 10));
+    QTRY_COMPARE(window.DevicePosition(), start + QPoint(step, step));
     QTest::keyClick(window.Combo, Qt::Key_Escape);
-    QTRY_COMPARE(window.pos(), start + QPoint(20, 10));
+    QTRY_COMPARE(window.DevicePosition(), start + QPoint(2 * step, step));
     QCOMPARE(window.Combo->currentIndex(), 1);
   }
 };

@@ -1,7 +1,11 @@
 // fMain on Qt's offscreen platform: its list, its refresh on a pick and on the clock's second,
 // where it opens and the sizes its rules give.
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +19,18 @@
 #include "window_fixture.h"
 
 using countdown::LocalDateTime;
+
+namespace {
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+ public:
+  int painted = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++painted;
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
 
 class WindowTest : public WindowFixture {
   Q_OBJECT
@@ -137,6 +153,57 @@ class WindowTest : public WindowFixture {
     QCOMPARE(window.Combo->geometry(), QRect(0, -1, 107, 20));
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), window.Combo);
+  }
+
+  // Collapsed, the combo box is out of sight, or shows at most its top edge (a pixel taller),
+  // and paints nothing while the count and the unit change; uncovered, it paints.
+  void collapsedComboBoxPaintsNothing() {
+    fMain window(clock());
+    PaintCounter counter;
+    window.Combo->installEventFilter(&counter);
+    QVERIFY(loadAndShow(window));
+    window.ResizeTo(window.DeviceSize() + QSize(0, 1));
+    QTRY_COMPARE(window.ClientArea()->height(), 1);
+    window.Combo->setCurrentIndex(1);
+    now_.second += 1;
+    window.Timer_Timer();
+    QVERIFY(!window.grab().isNull());
+    QTest::qWait(50);
+    QCOMPARE(counter.painted, 0);
+    window.ResizeTo(QSize(window.DeviceSize().width(), window.DeviceSize().height() * 2));
+    QTRY_VERIFY(counter.painted > 0);
+  }
+
+  // What a screen reader asks of the combo box: its value as a value and as a text, which entry
+  // is focused (the one picked, and only while the combo box has the keyboard), and its own
+  // action, which opens its list and closes it again.
+  void comboBoxToAScreenReader() {
+    fMain window(clock());
+    QVERIFY(loadAndShow(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAccessibleInterface* const combo = QAccessible::queryAccessibleInterface(window.Combo);
+    QVERIFY(combo != nullptr);
+    QAccessibleTextInterface* const text = combo->textInterface();
+    QVERIFY(text != nullptr);
+    window.Combo->setCurrentIndex(6);
+    QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("年"));
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("年"));
+    QAccessibleInterface* const picked = combo->child(6);
+    QAccessibleInterface* const other = combo->child(0);
+    QVERIFY(picked != nullptr && other != nullptr);
+    QTRY_VERIFY(window.Combo->hasFocus());
+    QVERIFY(picked->state().focused && picked->state().selected);
+    QVERIFY(!other->state().focused && !other->state().selected);
+    window.Combo->clearFocus();
+    QVERIFY(!picked->state().focused && picked->state().selected);
+    const QString open = QAccessibleActionInterface::showMenuAction();
+    QVERIFY(combo->actionInterface()->actionNames().contains(open));
+    combo->actionInterface()->doAction(open);
+    QTRY_VERIFY(window.Combo->view()->isVisible());
+    QVERIFY(combo->state().expanded);
+    combo->actionInterface()->doAction(open);
+    QTRY_VERIFY(!window.Combo->view()->isVisible());
+    QVERIFY(!combo->state().expanded);
   }
 
   // Run at Qt's scale factor 1.5 too (window_test_at_1.5): the device pixels the size rules give.

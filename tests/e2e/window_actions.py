@@ -80,7 +80,7 @@ def window_menu(desktop, window, key):
 def on_top_and_moved(desktop, window, geometry):
     """Always on Top from the window menu keeps the window above another window raised over it,
     and chosen again lets that window cover it, the window's place and size unchanged; Move
-    moves it with the arrow keys, until Return."""
+    moves it with the arrow keys, until Return, and then the arrow keys pick units again."""
     x, y = geometry[:2]
     desktop.spawn(["xmessage", "-name", "other", "-geometry", f"+{x - 20}+{y - 10}", "another"])
     other = wait_for("the other window", lambda: desktop.x(
@@ -96,3 +96,9 @@ def on_top_and_moved(desktop, window, geometry):
     window.key("Right", "Right", "Return")
     wait_for("the window moved right", lambda: (
         lambda now: now[0] > x and now[1:] == geometry[1:])(window.geometry()))
+    # Seconds, then minutes (fewer digits), then seconds again.
+    seconds = window.title()
+    window.key("Down")
+    wait_for("minutes", lambda: len(window.title()) < len(seconds))
+    window.key("Up")
+    wait_for("seconds again", lambda: len(window.title()) == len(seconds))
