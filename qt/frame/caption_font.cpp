@@ -213,13 +213,31 @@ bool CountGlyphs::Draw(QPainter& painter, QPointF origin, const QString& text, q
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
   if (narrowing_ < 1) {
-    // Narrowed glyphs are drawn as placed, where others are put on whole pixels: the baseline on
-    // a whole device pixel, so that the glyphs keep their hinted rows.
+    // Drawn narrower directly, the glyphs would lose their hinting, and a minus sign its crisp
+    // row: they are drawn at their own width into a picture whose rows are the device's, which
+    // is then drawn narrower, its rows kept.
     const qreal ratio = painter.device()->devicePixelRatio();
+    const qreal left = inkLeft_ / narrowing_ - kInkMargin;  // in the glyphs' own width
+    const qreal right = (x + inkRight_) / narrowing_ + kInkMargin;
+    const qreal top = std::floor((origin.y() - ascent_ - kInkMargin) * ratio) / ratio;
+    const QSize size(
+        static_cast<int>(std::ceil((right - left) * ratio)),
+        static_cast<int>(std::ceil((origin.y() + descent_ + kInkMargin - top) * ratio)));
+    if (narrowed_.size() != size || narrowed_.devicePixelRatio() != ratio) {
+      narrowed_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      narrowed_.setDevicePixelRatio(ratio);
+    }
+    narrowed_.fill(Qt::transparent);
+    {
+      QPainter own(&narrowed_);
+      own.setPen(painter.pen());
+      own.drawGlyphRun(QPointF(-left, origin.y() - top), run);
+    }
     painter.save();
-    painter.translate(origin.x(), std::round(origin.y() * ratio) / ratio);
-    painter.scale(narrowing_, 1);
-    painter.drawGlyphRun(QPointF(), run);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(origin.x() + left * narrowing_, top, (right - left) * narrowing_,
+                             size.height() / ratio),
+                      narrowed_);
     painter.restore();
   } else {
     painter.drawGlyphRun(origin, run);

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
@@ -61,6 +62,7 @@ class CountGlyphs {
   qreal inkRight_ = 0;
   qreal ascent_ = 0;
   qreal descent_ = 0;
+  mutable QImage narrowed_;  // the glyphs drawn at their own width, to be drawn narrower
 };
 
 // The desktop's title font, in bold.
