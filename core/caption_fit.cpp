@@ -36,11 +36,13 @@ Face Fit(std::string_view shape, double room, const std::function<int()>& ownPix
     face.stretch = stretch;
     if (width(face) <= room) return face;
   }
-  // Smaller at the narrowest width: the size in proportion to the room, then checked.
-  int size = std::max(1, ownPixelSize());
-  face.pixelSize = size;
-  size = std::max(1, static_cast<int>(size * room / width(face)));
-  for (face.pixelSize = size; size > 1 && width(face) > room;) face.pixelSize = --size;
+  // Smaller at the narrowest width: the size in proportion to the room, then checked both ways,
+  // as hinted glyphs do not grow in proportion to their size.
+  const int own = std::max(1, ownPixelSize());
+  face.pixelSize = own;
+  face.pixelSize = std::clamp(static_cast<int>(own * room / width(face)), 1, own);
+  for (Face larger = face; ++larger.pixelSize < own && width(larger) <= room;) face = larger;
+  while (face.pixelSize > 1 && width(face) > room) --face.pixelSize;
   return face;
 }
 

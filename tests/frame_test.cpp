@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "frame/caption_colours.h"
+#include "frame/caption_font.h"
 #include "window/fmain.h"
 
 #include "window_fixture.h"
@@ -32,6 +33,18 @@ extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectS
 }
 
 namespace {
+// How many listings there were once the window had painted itself for the first time.
+class ListingsAtFirstPaint : public QObject {
+ public:
+  std::optional<int> listings;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || listings) return false;
+    watched->event(event);
+    listings = fontListings;
+    return true;
+  }
+};
+
 // The pixels of `image` at least half way from `background` to `text`: what the eye takes for
 // the text's ink.
 QRect InkOf(const QImage& image, QColor background, QColor text) {
@@ -57,17 +70,17 @@ class FrameTest : public WindowFixture {
   void initTestCase() { speakEnglish(); }
   void init() { resetClock(); }
 
-  // First, while no font has been looked up in this process: the count is measured and drawn
-  // from its face's file alone, without the toolkit listing every font on the system.
+  // First, while no font has been looked up in this process: the first count is measured and
+  // drawn from its face's file alone, and only then are the combo box's labels measured, with
+  // the toolkit's font database, which lists every font on the system.
   void countDrawnWithoutListingFonts() {
     fMain window(clock());
+    ListingsAtFirstPaint watch;
+    window.installEventFilter(&watch);
     QVERIFY(loadAndShow(window));
-    const QImage caption = window.grab(window.TitleRect()).toImage();
-    QVERIFY(caption.pixelColor(caption.rect().center()) != QColor());
-    QCOMPARE(fontListings, 0);
-    // The count is what would have listed them.
-    QVERIFY(!QFontDatabase::families().isEmpty());
-    QVERIFY(fontListings > 0);
+    QTRY_VERIFY(watch.listings.has_value());
+    QCOMPARE(*watch.listings, 0);
+    QTRY_VERIFY(fontListings > 0);
   }
 
   void captionShowsTheCountWholeAndLarge_data() {
@@ -149,6 +162,48 @@ class FrameTest : public WindowFixture {
                               .arg(textInk.y())
                               .arg(textInk.width())
                               .arg(textInk.height())));
+    }
+  }
+
+  // For every room a pixel wider than the last, in the title font (and Cantarell, in
+  // frame_test_cantarell): the count drawn fits its room with every digit as any other, its face
+  // never shrinks as the room grows, and the face the next room takes would not have fitted.
+  void captionFitIsTightInEveryRoom() {
+    QWidget device;
+    const QFont title = countdown::frame::TitleFont();
+    countdown::frame::FilesAhead none;
+    for (const std::string shape : {"0000", "00000000000", "-000000000000"}) {
+      const auto widest = [&shape](const countdown::frame::CountGlyphs& glyphs) {
+        qreal width = 0;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+          QString text = QString::fromStdString(shape);
+          text.replace(u'0', QLatin1Char(digit));
+          width = std::max(width, glyphs.Width(text).value_or(1e9));
+        }
+        return width;
+      };
+      std::optional<std::pair<QFont, qreal>> last;  // the font, and its widest count
+      for (int room = 5; room <= 130; ++room) {
+        const auto fitted = countdown::frame::FitFaceToRoom(title, shape, room, &device, none);
+        QVERIFY(fitted);
+        const QFont& font = fitted->first;
+        const qreal width = widest(fitted->second);
+        const QString where =
+            QStringLiteral("%1 in %2").arg(QString::fromStdString(shape)).arg(room);
+        QVERIFY2(width <= room || font.pixelSize() == 1, qPrintable(where));  // 1: the least
+        if (last && font != last->first) {
+          QVERIFY2(font.pixelSize() <= 0 || font.pixelSize() > last->first.pixelSize() ||
+                       font.stretch() > last->first.stretch(),
+                   qPrintable(where));
+          QVERIFY2(width > room - 1, qPrintable(where + QStringLiteral(": fitted a room ago")));
+        }
+        last = {font, width};
+      }
+      // Given room enough, four digits take the title font as it is.
+      if (shape.size() == 4) {
+        QCOMPARE(last->first.stretch(), 100);
+        QCOMPARE(last->first.pointSizeF(), title.pointSizeF());
+      }
     }
   }
 

@@ -198,6 +198,9 @@ bool CountGlyphs::Draw(QPainter& painter, QPointF origin, const QString& text, q
   QVector<QPointF> positions;
   glyphs.reserve(text.size());
   positions.reserve(text.size());
+  // Narrowed, every glyph is drawn: the picture they are drawn in is filtered as it is drawn
+  // narrower, and its pixels right of `from` must not depend on `from`.
+  if (narrowing_ < 1) from = -std::numeric_limits<qreal>::infinity();
   qreal x = 0;
   for (const QChar c : text) {
     const std::optional<qsizetype> i = IndexOf(c);
@@ -233,27 +236,47 @@ bool CountGlyphs::Draw(QPainter& painter, QPointF origin, const QString& text, q
       own.setPen(painter.pen());
       own.drawGlyphRun(QPointF(-left, origin.y() - top), run);
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(origin.x() + left * narrowing_, top, (right - left) * narrowing_,
-                             size.height() / ratio),
-                      narrowed_);
-    painter.restore();
+    // Drawn narrower into a second picture, on the device's columns too, which is then put in
+    // place as it is: the filtering then never depends on what the title is drawn on (the
+    // toolkit's picture of the window, or the picture sent to the X server).
+    const qreal narrowLeft = origin.x() + left * narrowing_;
+    const qreal column = std::floor(narrowLeft * ratio);
+    const qreal shift = narrowLeft * ratio - column;  // of a device pixel
+    const QSize narrowSize(static_cast<int>(std::ceil((right - left) * narrowing_ * ratio + shift)),
+                           size.height());
+    if (narrow_.size() != narrowSize || narrow_.devicePixelRatio() != ratio) {
+      narrow_ = QImage(narrowSize, QImage::Format_ARGB32_Premultiplied);
+      narrow_.setDevicePixelRatio(ratio);
+    }
+    narrow_.fill(Qt::transparent);
+    {
+      QPainter narrower(&narrow_);
+      narrower.setRenderHint(QPainter::SmoothPixmapTransform);
+      narrower.drawImage(
+          QRectF(shift / ratio, 0, (right - left) * narrowing_, size.height() / ratio), narrowed_);
+    }
+    painter.drawImage(QPointF(column / ratio, top), narrow_);
   } else {
     painter.drawGlyphRun(origin, run);
   }
   return true;
 }
 
-std::optional<qreal> CountGlyphs::InkFrom(const QString& text, qsizetype index) const {
+std::optional<qreal> CountGlyphs::Advance(const QString& text, qsizetype index) const {
   if (glyph_.isEmpty()) return {};
-  qreal x = inkLeft_ - kInkMargin;
+  qreal x = 0;
   for (const QChar c : QStringView(text).first(std::min(index, text.size()))) {
     const std::optional<qsizetype> i = IndexOf(c);
     if (!i) return {};
     x += advance_[*i];
   }
   return x;
+}
+
+std::optional<qreal> CountGlyphs::InkFrom(const QString& text, qsizetype index) const {
+  const std::optional<qreal> advance = Advance(text, index);
+  if (!advance) return {};
+  return inkLeft_ - kInkMargin + *advance;
 }
 
 }  // namespace countdown::frame

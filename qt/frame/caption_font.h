@@ -45,6 +45,8 @@ class CountGlyphs {
             qreal from = -std::numeric_limits<qreal>::infinity()) const;
   // Whether the font has every digit and the minus sign.
   bool Drawable() const { return !glyph_.isEmpty(); }
+  // How far `text` advances as drawn; empty where it has another character.
+  std::optional<qreal> Width(const QString& text) const { return Advance(text, text.size()); }
   // Where, from the start of `text`, its characters from `index` on begin to draw: their glyphs
   // draw nothing left of it. Empty where `text` has another character before `index`.
   std::optional<qreal> InkFrom(const QString& text, qsizetype index) const;
@@ -53,6 +55,9 @@ class CountGlyphs {
   qreal Descent() const { return descent_; }
 
  private:
+  // How far `text`'s characters before `index` advance.
+  std::optional<qreal> Advance(const QString& text, qsizetype index) const;
+
   QRawFont font_;
   qreal narrowing_ = 1;     // the part of the glyphs' own width they are drawn at
   QVector<quint32> glyph_;  // in the order of kCharacters
@@ -62,7 +67,9 @@ class CountGlyphs {
   qreal inkRight_ = 0;
   qreal ascent_ = 0;
   qreal descent_ = 0;
-  mutable QImage narrowed_;  // the glyphs drawn at their own width, to be drawn narrower
+  // The glyphs drawn at their own width, and narrower, to be put in place.
+  mutable QImage narrowed_;
+  mutable QImage narrow_;
 };
 
 // The desktop's title font, in bold.

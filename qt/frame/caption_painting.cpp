@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "caption_colours.h"
 #include "framed_window.h"
@@ -68,7 +69,13 @@ void FramedWindow::paintEvent(QPaintEvent* event) {
     }
   }
   title_.Paint(painter, title, caption, windowTitle());
-  if (event->region().contains(title)) title_.Painted();
+  if (event->region().contains(title)) {
+    title_.Painted();
+    if (!std::exchange(firstShown_, true)) {
+      QMetaObject::invokeMethod(
+          this, [this] { FirstShown(); }, Qt::QueuedConnection);
+    }
+  }
 }
 
 }  // namespace countdown::frame

@@ -103,6 +103,9 @@ class FramedWindow : public QWidget {
   // The window's size or monitor has changed, or a drag of it has ended: the window applies its
   // size rules, and says what it wants with Hold.
   virtual void Resized() {}
+  // The window is on screen with its first count: what was kept off the way there may be done
+  // now. Called once.
+  virtual void FirstShown() {}
 
  private:
   // The client area is the client widget's, so the frame hears of no point on it.
@@ -121,6 +124,7 @@ class FramedWindow : public QWidget {
   QWidget* const client_;
   frame_layout::Metrics metrics_;
   CaptionTitle title_;
+  bool firstShown_ = false;
   bool titlePut_ = false;  // the title being set is on screen already
   struct ColoursFor {
     qint64 palette;  // its cache key

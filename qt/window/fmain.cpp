@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -149,6 +150,16 @@ void fMain::HoldSize() {
 
 void fMain::Resized() {
   RunHandler([this] { Form_Resize(); });
+}
+
+void fMain::FirstShown() {
+  // The combo box's labels are measured now, after the first count, so that the toolkit's font
+  // database (which lists every font on the system) and the labels' fonts are loaded before the
+  // window is first expanded: loaded then, they held the window up while the window manager
+  // resized it, and KWin and mutter ended the drag short of the pointer.
+  QString labels;
+  for (int i = 0; i < Combo->count(); ++i) labels += Combo->itemText(i);
+  [[maybe_unused]] const int width = QFontMetrics(Combo->font()).horizontalAdvance(labels);
 }
 
 bool fMain::focusNextPrevChild(bool) {

@@ -38,6 +38,7 @@ class fMain final : public countdown::frame::FramedWindow {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void Resized() override;
+  void FirstShown() override;
   bool focusNextPrevChild(bool next) override;
 
  private:
