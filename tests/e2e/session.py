@@ -123,6 +123,22 @@ class Session:
                     seen.append(list(event.data))
             x.XCloseDisplay(display)
 
+    def pointer_free(self):
+        """Whether no client holds the pointer: a window manager moving or resizing a window does
+        until it has taken the button's release."""
+        x = xlib()
+        display = x.XOpenDisplay(self.display.encode())
+        assert display, f"cannot open {self.display}"
+        try:
+            # GrabModeAsync (1) both ways; 0: GrabSuccess, 1: AlreadyGrabbed.
+            status = x.XGrabPointer(display, x.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+            if status == 0:
+                x.XUngrabPointer(display, 0)
+                x.XSync(display, 0)
+            return status == 0
+        finally:
+            x.XCloseDisplay(display)
+
     def spawn(self, args, env=None, **kwargs):
         process = subprocess.Popen(args, env=env or self.env, **kwargs)
         self.processes.append(process)

@@ -15,7 +15,7 @@ from session import APP_ID
 from waiting import patience, wait_for
 from wayland_desktops import Sway
 from window_actions import (drag, expected_geometry, full_screen_and_back, minimize_twice,
-                            on_top_and_moved)
+                            on_top_and_moved, window_menu)
 from window_managers import WINDOW_MANAGERS, tiling_node
 
 # The scales a desktop runs at: its resolution (Xft.dpi, as desktops announce it), or Qt's own
@@ -50,6 +50,11 @@ class TitleBarTest(unittest.TestCase):
         # manager first rounds the size to Qt's steps, once it has taken the window's new hints).
         window.wait_geometry((x, y, width, collapsed))
         self.assertEqual(window.window_manager_frame(), (0, 0, 0, 0))
+        # What the window manager is told: the width alone, and the heights between the caption
+        # bar and the combo box's bottom.
+        self.assertEqual(window.size_limits(), ((width, collapsed), (width, expanded)))
+        if ratio == 1:  # the window menu opens where the X server has the window placed it
+            window_menu(desktop, window, "Escape")
         # Every digit, read back from a photograph; a later count's too, which the window puts on
         # screen itself, and which stays, to the pixel, when the window is uncovered (xrefresh
         # covers the screen for a moment) and shown again from the toolkit's picture of it.

@@ -35,7 +35,11 @@ def drag(window, start, end, expected):
                  "mousemove", str(x0 + 2), str(y0 + 2),
                  *[a for x, y in steps for a in ("sleep", "0.05", "mousemove", str(x), str(y))],
                  "mouseup", "1")
-    return window.wait_geometry(expected)
+    geometry = window.wait_geometry(expected)
+    # Done once the window manager has let the pointer go: until it has taken the release, the
+    # next press is its own (a click on the close button was lost so under load).
+    wait_for("the pointer let go", window.desktop.pointer_free)
+    return geometry
 
 
 def minimize_twice(desktop, window, geometry, grip):
@@ -68,12 +72,22 @@ def full_screen_and_back(desktop, window, geometry):
     window.wait_geometry(geometry)
 
 
+# Where the window menu opens from the keyboard at 96 dpi: under the icon, below the caption bar.
+MENU = (6, 23)
+
+
 def window_menu(desktop, window, key):
-    """Opens the window menu from the keyboard and picks an item by its key."""
+    """Opens the window menu from the keyboard and picks an item by its key. The menu opens under
+    the icon of the window where the toolkit believes the window to be: where the X server has
+    it, after its placing and its moves."""
     window.activate()
     window.key("shift+F10")
-    wait_for("the window menu", lambda: len(desktop.x(
-        "xdotool", "search", "--onlyvisible", "--pid", str(window.process.pid)).split()) > 1)
+    menu = wait_for("the window menu", lambda: [w for w in desktop.x(
+        "xdotool", "search", "--onlyvisible", "--pid", str(window.process.pid)).split()
+        if int(w) != int(window.id, 0)])
+    x, y = window.geometry()[:2]
+    assert desktop.geometry_of(menu[0])[:2] == (x + MENU[0], y + MENU[1]), (
+        desktop.geometry_of(menu[0]), (x, y))
     window.key(key)
 
 

@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import re
 import subprocess
 
 from photographs import ARTIFACTS, painted, read_count
@@ -52,6 +53,14 @@ class Window:
 
     def key(self, *keys):
         self.desktop.x("xdotool", "key", "--delay", "50", *keys)
+
+    def size_limits(self):
+        """The least and the largest size the window tells the window manager it takes (its
+        WM_NORMAL_HINTS), each (width, height)."""
+        hints = self.desktop.x("xprop", "-id", self.id, "WM_NORMAL_HINTS")
+        return tuple(tuple(int(n) for n in re.search(
+            rf"program specified {which} size: (\d+) by (\d+)", hints).groups())
+            for which in ("minimum", "maximum"))
 
     def geometry(self):
         """The window's outer edges: (left, top, width, height) in pixels. The window draws its

@@ -1,4 +1,5 @@
-"""libX11 through ctypes, for what the X tools cannot do: sending and hearing client messages."""
+"""libX11 through ctypes, for what the X tools cannot do: sending and hearing client messages, and
+seeing whether another client holds the pointer."""
 
 import ctypes
 
@@ -23,6 +24,10 @@ def xlib():
     x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                               ctypes.c_ulong]
+    x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     for f in (x.XDefaultRootWindow, x.XFlush, x.XPending, x.XCloseDisplay):
         f.argtypes = [ctypes.c_void_p]
     return x
