@@ -71,10 +71,21 @@ TEST(HeldSize, AsksOnceForWhatTheWindowManagerChangedAndRulesWhatTheUserDid) {
   EXPECT_EQ(held.ToAsk(nowhere), (Request{{173, 69}, {}}));
   held.Report({500, 300});
   EXPECT_EQ(held.ToAsk(nowhere), std::nullopt);
-  // A toolkit that takes a size at the wrong ratio is told once; one a logical pixel off is not.
+  // A toolkit that takes a size at the wrong ratio is told once, in either dimension alone too;
+  // one a logical pixel off is not.
   EXPECT_TRUE(held.ToAnnounce(QSizeF(250, 150), 2));
   EXPECT_FALSE(held.ToAnnounce(QSizeF(250, 150), 2));
   EXPECT_FALSE(held.ToAnnounce(QSizeF(501, 299), 2));
+  EXPECT_TRUE(held.ToAnnounce(QSizeF(250, 300), 2));
+  EXPECT_TRUE(held.ToAnnounce(QSizeF(500, 150), 2));
+  // Once it has given in, the same size given again is asked back again.
+  held.Report({173, 69});
+  EXPECT_TRUE(held.IsOwn(144));
+  held.Report({500, 300});
+  EXPECT_EQ(held.ToAsk(nowhere), (Request{{173, 69}, {}}));
+  // And from another size of its own, too.
+  held.Report({600, 400});
+  EXPECT_EQ(held.ToAsk(nowhere), (Request{{173, 69}, {}}));
 }
 
 TEST(HeldSize, KeepsTheSpotTheDragHeldUnderThePointerOnAMonitorOfAnotherScale) {
