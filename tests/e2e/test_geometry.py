@@ -5,6 +5,7 @@ person reads in its caption bar, and what its caption, edges, buttons and window
 import json
 import os
 import signal
+import subprocess
 import unittest
 
 from desktop import Desktop
@@ -252,8 +253,19 @@ class TitleBarTest(unittest.TestCase):
             self.assertEqual([message[2] for message in asked], [5])
             drag(window, (x + 50, y + MAX_HEIGHT - 2), (x + 50, y), geometry)
 
-            # The close button ends the program.
-            desktop.x("xdotool", "mousemove", str(x + WIDTH - 12), str(y + 12), "click", "1")
+            # The close button ends the program: pressed, it is drawn sunk, and let go, the
+            # program ends. Seen pressed first, so that a press lost on its way tells itself.
+            def close_button(name):
+                photo, (left, top, _, _) = window.photograph()
+                path = os.path.join(desktop.dir, name)
+                subprocess.run(["convert", photo, "-crop", f"16x14+{left + WIDTH - 22}+{top + 6}",
+                                "+repage", path], check=True)
+                return path
+            raised = close_button("raised.png")
+            desktop.x("xdotool", "mousemove", str(x + WIDTH - 12), str(y + 12), "mousedown", "1")
+            wait_for("the close button drawn pressed",
+                     lambda: differing_pixels(raised, close_button("pressed.png")) > 0)
+            desktop.x("xdotool", "mouseup", "1")
             self.assertEqual(window.process.wait(5 * patience()), 0)
 
 
