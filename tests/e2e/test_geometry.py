@@ -135,6 +135,10 @@ class TitleBarTest(unittest.TestCase):
                 drag(window, (x + 50, y + expanded - 2), (x + 50, y + expanded - 80),
                      (x, y, width, collapsed))
                 window.wait_caption(SECONDS, f"monitors-{wm}-{dpi}dpi-at-{now}x")
+                # The window believes itself as large as the X server has it: its frame's
+                # outline runs along the right and the bottom edge, in one colour.
+                right, bottom = window.frame_edges()
+                self.assertTrue(len(right) == 1 and right == bottom, (right, bottom))
                 grip, was = held, now
 
     def test_floats_under_tiling_window_managers(self):

@@ -114,6 +114,18 @@ class Window:
             return painted(crop)
         wait_for("the window painted", probe, interval=0.1)
 
+    def frame_edges(self):
+        """The colours of the window's right and bottom edges as photographed at the X window's
+        place and size: one each, and the same, where the window painted its frame's outline
+        there, as it does where it believes itself as large as the X server has it."""
+        photo, (x, y, width, height) = self.photograph()
+        colours = []
+        for crop in (f"1x{height}+{x + width - 1}+{y}", f"{width}x1+{x}+{y + height - 1}"):
+            colours.append(subprocess.run(
+                ["convert", photo, "-crop", crop, "+repage", "-unique-colors", "-depth", "8",
+                 "txt:-"], capture_output=True, text=True, check=True).stdout.splitlines()[1:])
+        return colours
+
     def read_caption(self, name):
         """Photographs the screen and reads the count in the window's caption bar back."""
         return read_count(*self.photograph(), name)
