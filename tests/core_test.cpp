@@ -2,6 +2,8 @@
 // measuring function, the readable colour, the count as text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -88,6 +90,18 @@ TEST(CaptionFit, TakesTheOwnFaceThenNarrowerThenSmallerAndNeverWiderThanTheRoom)
     EXPECT_LE(Measure(face, "-888888888888"), room) << room;
     const Face larger{face.stretch, face.pixelSize + 1};
     EXPECT_GT(Measure(larger, "-888888888888"), room) << room;
+  }
+  // Hinted, glyphs grow by whole pixels, not in proportion: the size the room gives in proportion
+  // may be a pixel or two short of what fits.
+  const auto hinted = [](const Face& face, std::string_view text) {
+    const int size = face.pixelSize == 0 ? 10 : face.pixelSize;
+    return static_cast<double>(std::ssize(text)) * std::floor(0.6 * size * face.stretch / 100.0);
+  };
+  for (double room = 20; room <= 60; room += 1) {
+    const Face face = caption_fit::Fit("0000000000", room, own, hinted);
+    if (face.pixelSize == 0) continue;
+    EXPECT_LE(hinted(face, "0000000000"), room) << room;
+    EXPECT_GT(hinted(Face{face.stretch, face.pixelSize + 1}, "0000000000"), room) << room;
   }
   // Down to 1 pixel, and no further, however small the room.
   EXPECT_EQ(caption_fit::Fit("000", 0.5, own, Measure).pixelSize, 1);
