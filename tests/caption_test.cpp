@@ -181,10 +181,8 @@ class CaptionTest : public WindowFixture {
       };
       std::optional<std::pair<QFont, qreal>> last;  // the font, and its widest count
       for (int room = 5; room <= 130; ++room) {
-        const auto fitted = countdown::frame::FitFaceToRoom(title, shape, room, &device, none);
-        QVERIFY(fitted);
-        const QFont& font = fitted->first;
-        const qreal width = widest(fitted->second);
+        const auto [font, glyphs] = countdown::frame::FitCount(title, shape, room, &device, none);
+        const qreal width = widest(glyphs);
         const QString where =
             QStringLiteral("%1 in %2").arg(QString::fromStdString(shape)).arg(room);
         QVERIFY2(width <= room || font.pixelSize() == 1, qPrintable(where));  // 1: the least

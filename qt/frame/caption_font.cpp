@@ -149,6 +149,14 @@ std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
   return std::pair{InFace(font, face), std::move(glyphs)};
 }
 
+std::pair<QFont, CountGlyphs> FitCount(const QFont& font, const std::string& shape, int room,
+                                       const QPaintDevice* device, FilesAhead& files) {
+  if (auto fitted = FitFaceToRoom(font, shape, room, device, files)) return std::move(*fitted);
+  QFont fitted = FitToRoom(font, shape, room, device);
+  CountGlyphs glyphs(fitted, device);
+  return {std::move(fitted), std::move(glyphs)};
+}
+
 CountGlyphs::CountGlyphs(const QFont& font, const QPaintDevice* device) {
   // Each character followed by the next, so that each one's advance is where the next begins.
   QTextLayout layout(QString::fromUtf16(kCharacters) + u'0', font, device);

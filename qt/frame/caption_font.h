@@ -87,4 +87,10 @@ std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
                                                            const QPaintDevice* device,
                                                            FilesAhead& files);
 
+// The count's font and glyphs: from the faces' own files where fontconfig can match them, so that
+// the count is on screen before the toolkit lists every font on the system; otherwise by the
+// toolkit.
+std::pair<QFont, CountGlyphs> FitCount(const QFont& font, const std::string& shape, int room,
+                                       const QPaintDevice* device, FilesAhead& files);
+
 }  // namespace countdown::frame

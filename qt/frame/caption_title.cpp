@@ -37,14 +37,7 @@ bool CaptionTitle::Fit(QRect room, const QString& title) {
   if (fittedFor_ == wanted) return false;
   if (!titleFont_) titleFont_ = TitleFont();
   const QFont& font = *titleFont_;
-  // From the faces' own files where fontconfig can match them, so that the count is on screen
-  // before the toolkit lists every font on the system; otherwise by the toolkit.
-  if (auto fitted = FitFaceToRoom(font, wanted.shape, wanted.room, &window_, files_)) {
-    std::tie(font_, glyphs_) = std::move(*fitted);
-  } else {
-    font_ = FitToRoom(font, wanted.shape, wanted.room, &window_);
-    glyphs_ = CountGlyphs(font_, &window_);
-  }
+  std::tie(font_, glyphs_) = FitCount(font, wanted.shape, wanted.room, &window_, files_);
   fittedFor_ = std::move(wanted);
   return true;
 }
