@@ -9,6 +9,7 @@
 
 #include "caption_colours.h"
 #include "framed_window.h"
+#include "x11_image.h"
 
 namespace countdown::frame {
 

@@ -28,10 +28,10 @@ FramedWindow::FramedWindow()
                                         }})) {
   // Assistive technology sees a frame with a caption bar, as a window manager's would be.
   Once([] { InstallAccessibility(); });
-  // The toolkit connects to D-Bus the first time it is asked whether a screen reader listens,
-  // and starts a bus in a process of its own where there is none. Asked now, before the title's
-  // thread starts: no process is started while it runs.
-  QAccessible::isActive();
+  // Where there is no session bus, the toolkit starts one in a process of its own the first time
+  // it is asked whether a screen reader listens: asked then before the title's thread starts, so
+  // that no process is started while it runs. Otherwise the thread starts at once.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QAccessible::isActive();
   title_.LookUpAhead();
   x11::AskAhead();  // answered while the window is built
   // No decoration from the window manager; it still places, stacks, focuses and minimizes the

@@ -114,4 +114,8 @@ bool PutImage(WId window, const QImage& image, QRect part) {
   return true;
 }
 
+void Flush() {
+  if (Connection* const c = Connection::Get()) xcb_flush(c->x);
+}
+
 }  // namespace countdown::frame::x11

@@ -20,4 +20,8 @@ QImage::Format ImageFormat(WId window);
 // one request.
 bool PutImage(WId window, const QImage& image, QRect part);
 
+// Sends what the toolkit has written to the X server so far (its picture of a window, painted),
+// rather than when its event loop next waits.
+void Flush();
+
 }  // namespace countdown::frame::x11

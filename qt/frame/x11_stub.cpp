@@ -16,6 +16,7 @@ std::optional<bool> StartKeyboardMove(WId, QObject*, std::function<void()>) { re
 std::optional<QPoint> Position(WId) { return {}; }
 bool Configure(WId, std::optional<QPoint>, std::optional<QSize>) { return false; }
 std::optional<QSize> ReportedSize(WId) { return {}; }
+void Flush() {}
 void WatchSize(WId, QObject*, std::function<void()>) {}
 void AnnounceGeometry(WId) {}
 bool HoldSizeHints(WId, QSize, QSize) { return false; }
