@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -153,13 +153,11 @@ void fMain::Resized() {
 }
 
 void fMain::FirstShown() {
-  // The combo box's labels are measured now, after the first count, so that the toolkit's font
-  // database (which lists every font on the system) and the labels' fonts are loaded before the
-  // window is first expanded: loaded then, they held the window up while the window manager
-  // resized it, and KWin and mutter ended the drag short of the pointer.
-  QString labels;
-  for (int i = 0; i < Combo->count(); ++i) labels += Combo->itemText(i);
-  [[maybe_unused]] const int width = QFontMetrics(Combo->font()).horizontalAdvance(labels);
+  // The toolkit's font database (which lists every font on the system) is loaded now, after the
+  // first count, so that it is there before the window is first expanded: loaded then, for the
+  // combo box's labels, it held the window up while the window manager resized it, and KWin and
+  // mutter ended the drag short of the pointer.
+  [[maybe_unused]] const QStringList families = QFontDatabase::families();
 }
 
 bool fMain::focusNextPrevChild(bool) {
