@@ -28,9 +28,7 @@ QFont InFace(QFont font, const caption_fit::Face& face) {
   if (face.pixelSize > 0) font.setPixelSize(face.pixelSize);
   return font;
 }
-}  // namespace
 
-namespace {
 constexpr const char16_t* kCharacters = kCountCharacters;
 constexpr qsizetype kCount = kCountCharacterCount;
 // How far a glyph's hinted and anti-aliased pixels may reach past its outline, in pixels of the
@@ -74,6 +72,9 @@ FilesAhead MatchAhead(const QFont& font, const QPaintDevice* device) {
   return FilesAhead({RequestFor(font, 100, size), RequestFor(font, caption_fit::kCondensed, size)});
 }
 
+namespace {
+// The fit FitToRoom makes, measured in the faces fontconfig matches and read from their files,
+// without the toolkit's font database; empty where a face cannot be matched so.
 std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
                                                            const std::string& shape, int room,
                                                            const QPaintDevice* device,
@@ -148,6 +149,7 @@ std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
   if (!glyphs.Drawable()) return {};
   return std::pair{InFace(font, face), std::move(glyphs)};
 }
+}  // namespace
 
 std::pair<QFont, CountGlyphs> FitCount(const QFont& font, const std::string& shape, int room,
                                        const QPaintDevice* device, FilesAhead& files) {

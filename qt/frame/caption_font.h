@@ -79,14 +79,6 @@ qreal OwnPixelSize(const QFont& font, const QPaintDevice* device);
 // `font`'s files at its own width and narrowed, matched on a thread of their own.
 FilesAhead MatchAhead(const QFont& font, const QPaintDevice* device);
 
-// The fit FitToRoom makes, measured in the faces fontconfig matches and read from their files,
-// without the toolkit's font database: the font, and the count's glyphs laid out in it. Empty
-// where a face cannot be matched so.
-std::optional<std::pair<QFont, CountGlyphs>> FitFaceToRoom(const QFont& font,
-                                                           const std::string& shape, int room,
-                                                           const QPaintDevice* device,
-                                                           FilesAhead& files);
-
 // The count's font and glyphs: from the faces' own files where fontconfig can match them, so that
 // the count is on screen before the toolkit lists every font on the system; otherwise by the
 // toolkit.
