@@ -12,7 +12,7 @@ import unittest
 from pathlib import Path
 
 from nested_compositors import KWin, Mutter
-from oracle import MOMENT, SECONDS
+from oracle import MOMENT, NEXT_SECONDS, SECONDS
 from photographs import caption_contrast, read_count
 from session import REPORTED_ERROR
 from waiting import wait_for
@@ -64,11 +64,11 @@ class WaylandTest(unittest.TestCase):
             return window and seen[1:] == [window] and also(photo, window) and (photo, window)
         return probe
 
-    def shown(self, desktop, name):
+    def shown(self, desktop, name, count=SECONDS):
         """The compositor's photograph and the window in it, once its count reads back whole
         (the photograph kept as `name`)."""
         photo, window = wait_for(f"the count on {name}", self.standing(
-            desktop, lambda photo, window: SECONDS in read_count(photo, window, name)), 30)
+            desktop, lambda photo, window: count in read_count(photo, window, name)), 30)
         return shutil.copy(photo, os.path.join(desktop.dir, f"{name}.png")), window
 
     def drag(self, desktop, window, scale, log):
@@ -106,9 +106,13 @@ class WaylandTest(unittest.TestCase):
                 if on_x11:
                     window = desktop.start(fake_time=MOMENT)
                     window.wait_title(SECONDS)
+                    # weston tells the X server where it has put a window only with the window's
+                    # next frame after the one it was shown with: the next second's count.
+                    desktop.clock.set(MOMENT + 1)
+                    window.wait_title(NEXT_SECONDS)
                     screen = tuple(round(side * scale) for side in (1024, 768))
                     window.wait_geometry(expected_geometry(scale, screen)[0])
-                    self.shown(desktop, label)
+                    self.shown(desktop, label, NEXT_SECONDS)
                     continue
                 log = os.path.join(desktop.dir, "wayland.log")
                 process = desktop.start_on_wayland(MOMENT, {"WAYLAND_DEBUG": "1"}, log)
