@@ -231,9 +231,11 @@ class WindowTest : public WindowFixture {
     QCOMPARE(window.size(), window.screen()->availableGeometry().size());
     window.showNormal();
     QTRY_VERIFY(!window.isMaximized());
-    QCOMPARE(window.frameGeometry().width(), 115);
-    QVERIFY2(window.frameGeometry().height() >= 27 && window.frameGeometry().height() <= 46,
-             qPrintable(QString::number(window.frameGeometry().height())));
+    // Its own size again, not the rules applied to the window manager's: told the state has
+    // ended before it is given its size back, the window keeps its height.
+    const qreal ratio = window.devicePixelRatio();
+    QTRY_COMPARE(window.DeviceSize(), QSize(static_cast<int>(std::lround(1725 / 15 * ratio)),
+                                            static_cast<int>(std::lround(405 / 15 * ratio))));
     QCOMPARE(window.windowTitle(), QStringLiteral("30706972185"));
   }
 };

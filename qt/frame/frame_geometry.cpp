@@ -127,6 +127,11 @@ void FrameGeometry::Created(std::function<void()> sizeChanged) {
 bool FrameGeometry::Changed() {
   const QSize device = DeviceSize();
   sizes_.Report(device);
+  if (SizedByWindowManager()) {
+    managersSize_ = device;
+  } else if (managersSize_ != device) {
+    managersSize_.reset();
+  }
   // On X11, where the frame resizes the window itself, never through the toolkit.
   QWindow* const native = window_.windowHandle();
   if (native != nullptr && window_.isVisible() && x11::ReportedSize(window_.winId())) {

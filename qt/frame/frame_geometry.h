@@ -41,7 +41,9 @@ class FrameGeometry {
   // The window is to be `size`, and a drag of its edges to keep between `minimum` and `maximum`,
   // in the device pixels of the monitor it is on; what it asks for now goes out at once.
   void Hold(QSize size, QSize minimum, QSize maximum);
-  bool SizeIsOwn() const { return sizes_.IsOwn(DeviceDpi()); }
+  // A size given on the monitor the window is on, and not by the window manager while it owned
+  // the size (maximized, full screen).
+  bool SizeIsOwn() const { return sizes_.IsOwn(DeviceDpi()) && managersSize_ != DeviceSize(); }
   bool SizedByWindowManager() const;
 
   // The native window exists and is not yet mapped: from now on `sizeChanged` is called with
@@ -68,6 +70,9 @@ class FrameGeometry {
   std::pair<QSize, QSize> limits_;  // the smallest and largest size held, in device pixels
   // A place asked for before the native window exists, to be set to the pixel once it does.
   std::optional<QPoint> parked_;
+  // The size the window manager gave while it owned the size, until another comes: leaving full
+  // screen, it may say so before it gives the window its size back.
+  std::optional<QSize> managersSize_;
   // The size, resolution and ownership the size rules last judged.
   std::optional<std::tuple<QSize, double, bool>> judged_;
 };

@@ -133,8 +133,9 @@ void fMain::ApplySizeRules() {
   // again when the window is restored.
   if (SizedByWindowManager()) return;
   // A size given to the window on the monitor it is on, by a drag of its lower edge, by the
-  // window manager or by another program, is ruled. Any other (the last monitor's, or the window
-  // manager's before it has shown the window) leaves the height as it was, in twips.
+  // window manager or by another program, is ruled. Any other (the last monitor's, the window
+  // manager's before it has shown the window, or the one it gave while it owned the size)
+  // leaves the height as it was, in twips.
   if (SizeIsOwn()) height_ = geometry::RuledHeight(OuterSize(), DeviceTwips());
   HoldSize();
 }
