@@ -101,14 +101,15 @@ void FrameGeometry::Hold(QSize size, QSize minimum, QSize maximum) {
   AskForWanted();
 }
 
+bool FrameGeometry::BeyondLimits(QSize size) const {
+  return size.width() > limits_.second.width() || size.height() > limits_.second.height();
+}
+
 bool FrameGeometry::SizedByWindowManager() const {
   if (window_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
     return true;
   }
-  const QSize size = DeviceSize();
-  const bool beyond =
-      size.width() > limits_.second.width() || size.height() > limits_.second.height();
-  return beyond && window_.testAttribute(Qt::WA_WState_Created) &&
+  return BeyondLimits(DeviceSize()) && window_.testAttribute(Qt::WA_WState_Created) &&
          x11::SizedByWindowManager(window_.winId());
 }
 
@@ -127,7 +128,9 @@ void FrameGeometry::Created(std::function<void()> sizeChanged) {
 bool FrameGeometry::Changed() {
   const QSize device = DeviceSize();
   sizes_.Report(device);
-  if (SizedByWindowManager()) {
+  // Only a size the rules would not give (maximized, full screen): one within them that the
+  // window manager gives back while it still says the state holds (fluxbox) is ruled.
+  if (BeyondLimits(device) && SizedByWindowManager()) {
     managersSize_ = device;
   } else if (managersSize_ != device) {
     managersSize_.reset();

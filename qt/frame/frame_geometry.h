@@ -64,6 +64,7 @@ class FrameGeometry {
 
  private:
   void AskForWanted();
+  bool BeyondLimits(QSize size) const;
 
   QWidget& window_;
   DeviceGeometry sizes_;
