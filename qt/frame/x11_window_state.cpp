@@ -23,6 +23,27 @@ std::vector<xcb_atom_t> States(Connection& c, WId window) {
   return {atoms, atoms + count};
 }
 
+// fluxbox deletes a window's _NET_WM_STATE as the window leaves its last state (full screen,
+// maximized), and the toolkit takes no notice of a deleted state: it would believe the window
+// still full screen. It is told to read the state again, as it does when WM_STATE changes.
+void Heard(Connection& c, const void* event) {
+  if ((static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7f) !=
+      XCB_PROPERTY_NOTIFY) {
+    return;
+  }
+  const auto& deleted = *static_cast<const xcb_property_notify_event_t*>(event);
+  if (deleted.state != XCB_PROPERTY_DELETE || deleted.atom != c.Names().netWmState) return;
+  xcb_property_notify_event_t notify{};
+  notify.response_type = XCB_PROPERTY_NOTIFY;
+  notify.window = deleted.window;
+  notify.atom = c.Names().wmState;
+  notify.time = deleted.time;
+  notify.state = XCB_PROPERTY_NEW_VALUE;
+  c.Send(deleted.window, XCB_EVENT_MASK_NO_EVENT, notify);  // to the toolkit alone
+  xcb_flush(c.x);
+}
+[[maybe_unused]] const bool kListening = ListenFromStart(Heard);
+
 }  // namespace
 
 std::optional<bool> KeptAbove(WId window) {

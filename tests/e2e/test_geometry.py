@@ -221,9 +221,11 @@ class TitleBarTest(unittest.TestCase):
             desktop.groups[0].wait()
 
             def resize(size, kept=None, states=None):
-                if states is not None:
+                if states:
                     desktop.x("xprop", "-id", window.id, "-f", "_NET_WM_STATE", "32a", "-set",
                               "_NET_WM_STATE", ",".join(states))
+                elif states is not None:  # as fluxbox takes a window's last state away
+                    desktop.x("xprop", "-id", window.id, "-remove", "_NET_WM_STATE")
                 desktop.x("xdotool", "windowsize", window.id, *map(str, size))
                 window.wait_geometry((None, None, *(kept or size)))
             # Heard at once: the window was just given back to the root window.
@@ -232,6 +234,8 @@ class TitleBarTest(unittest.TestCase):
                 "xwininfo", "-events", "-id", window.id))
             resize((WIDTH, MIN_HEIGHT), states=["_NET_WM_STATE_ABOVE"])
             resize((WIDTH, 100), (WIDTH, MAX_HEIGHT))
+            resize((1024, 768), states=["_NET_WM_STATE_FULLSCREEN"])
+            resize((WIDTH, 100), (WIDTH, MAX_HEIGHT), states=[])
 
     def test_edges_and_buttons(self):
         # The window menu is tried under every window manager (minimize_twice).
