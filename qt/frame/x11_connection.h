@@ -79,6 +79,18 @@ class Connection final : public QAbstractNativeEventFilter {
     xcb_send_event(x, 0, window, mask, bytes.data());
   }
 
+  // Tells the toolkit alone that `window`'s property `atom` has a new value, so that it reads it
+  // again (the toolkit reads the window's state on WM_STATE, and its frame on _NET_FRAME_EXTENTS).
+  void TellToolkitChanged(xcb_window_t window, xcb_atom_t atom) {
+    xcb_property_notify_event_t notify{};
+    notify.response_type = XCB_PROPERTY_NOTIFY;
+    notify.window = window;
+    notify.atom = atom;
+    notify.time = XCB_CURRENT_TIME;
+    notify.state = XCB_PROPERTY_NEW_VALUE;
+    Send(window, XCB_EVENT_MASK_NO_EVENT, notify);
+  }
+
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
  private:

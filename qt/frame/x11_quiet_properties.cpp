@@ -31,13 +31,7 @@ void Stirred(Connection& c, xcb_window_t window) {
   entry.quiet = false;
   xcb_change_window_attributes(c.x, window, XCB_CW_EVENT_MASK, &entry.listening);
   for (const xcb_atom_t atom : {c.Names().wmState, c.Names().frameExtents}) {
-    xcb_property_notify_event_t notify{};
-    notify.response_type = XCB_PROPERTY_NOTIFY;
-    notify.window = window;
-    notify.atom = atom;
-    notify.time = XCB_CURRENT_TIME;
-    notify.state = XCB_PROPERTY_NEW_VALUE;
-    c.Send(window, XCB_EVENT_MASK_NO_EVENT, notify);  // to the toolkit alone
+    c.TellToolkitChanged(window, atom);
   }
   xcb_flush(c.x);
 }

@@ -33,13 +33,7 @@ void Heard(Connection& c, const void* event) {
   }
   const auto& deleted = *static_cast<const xcb_property_notify_event_t*>(event);
   if (deleted.state != XCB_PROPERTY_DELETE || deleted.atom != c.Names().netWmState) return;
-  xcb_property_notify_event_t notify{};
-  notify.response_type = XCB_PROPERTY_NOTIFY;
-  notify.window = deleted.window;
-  notify.atom = c.Names().wmState;
-  notify.time = deleted.time;
-  notify.state = XCB_PROPERTY_NEW_VALUE;
-  c.Send(deleted.window, XCB_EVENT_MASK_NO_EVENT, notify);  // to the toolkit alone
+  c.TellToolkitChanged(deleted.window, c.Names().wmState);
   xcb_flush(c.x);
 }
 [[maybe_unused]] const bool kListening = ListenFromStart(Heard);
